@@ -18,7 +18,7 @@ void logLine(const CStdStr& text) {
 }
 
 bool isFolder(const FileFind& entry) {
-    return (entry.attributes() & platform::FIND_ATTR_DIRECTORY) != 0;
+    return (entry.attributes() & platform::kAttributeDirectory) != 0;
 }
 
 // A pattern without wildcard names one entry, the folder the caller means; its contents are
@@ -29,15 +29,15 @@ bool namesItself(const CStdStr& pattern) {
 
 bool isLink(const CStdStr& path) {
     const std::uint32_t attributes = platform::getFileAttributes(path);
-    return attributes != platform::INVALID_FILE_ATTRIBUTES &&
-           (attributes & platform::FILE_ATTR_REPARSE_POINT) != 0;
+    return attributes != platform::kInvalidAttributes &&
+           (attributes & platform::kAttributeReparsePoint) != 0;
 }
 
 // Copied from read-only media, a file would stay read-only at the destination.
 void makeWritable(const CStdStr& path) {
     const std::uint32_t attributes = platform::getFileAttributes(path);
-    if (attributes != platform::INVALID_FILE_ATTRIBUTES)
-        platform::setFileAttributes(path, attributes & ~platform::FILE_ATTR_READONLY);
+    if (attributes != platform::kInvalidAttributes)
+        platform::setFileAttributes(path, attributes & ~platform::kAttributeReadOnly);
 }
 
 } // namespace

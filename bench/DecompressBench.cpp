@@ -153,9 +153,9 @@ void SzddSetupApi(benchmark::State& state) {
 void SzddLzCopy(benchmark::State& state) {
     const std::string out = inputs().output("szdd-lzcopy.out");
     measure(state, out, [&] {
-        platform::OFSTRUCT info;
-        const int in = platform::lzOpenFile(enginePath(inputs().szdd), info, platform::OF_READ);
-        const int target = platform::lzOpenFile(enginePath(out), info, platform::OF_CREATE);
+        platform::LzOpenInfo info;
+        const int in = platform::lzOpenFile(enginePath(inputs().szdd), info, platform::kLzRead);
+        const int target = platform::lzOpenFile(enginePath(out), info, platform::kLzCreate);
         const bool ok = in >= 0 && target >= 0 && platform::lzCopy(in, target) > 0;
         platform::lzClose(in);
         platform::lzClose(target);

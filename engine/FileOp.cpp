@@ -144,8 +144,8 @@ std::vector<CStdStr> readBatchLines(const CStdStr& batchPath) {
     // A link planted in a shared temporary folder is not ours to read; the
     // new file replaces it.
     const std::uint32_t attributes = platform::getFileAttributes(batchPath);
-    if (attributes == platform::INVALID_FILE_ATTRIBUTES ||
-        (attributes & (platform::FILE_ATTR_REPARSE_POINT | platform::FILE_ATTR_DIRECTORY)))
+    if (attributes == platform::kInvalidAttributes ||
+        (attributes & (platform::kAttributeReparsePoint | platform::kAttributeDirectory)))
         return lines;
     TextFile file;
     if (!file.Open(batchPath, MODE_READ, ENCODING_DETECT))
@@ -176,7 +176,7 @@ bool writeBatchLines(const CStdStr& batchPath, const std::vector<CStdStr>& lines
 
 bool fileExists(const PathObject& path) {
     return path.hasName() &&
-           platform::getFileAttributes(path.getFullPath()) != platform::INVALID_FILE_ATTRIBUTES;
+           platform::getFileAttributes(path.getFullPath()) != platform::kInvalidAttributes;
 }
 
 bool isDirectory(const PathObject& path, bool create) {
@@ -185,8 +185,8 @@ bool isDirectory(const PathObject& path, bool create) {
     if (create && !MakePath(path))
         return false;
     const std::uint32_t attributes = platform::getFileAttributes(path.getDirectory());
-    return attributes != platform::INVALID_FILE_ATTRIBUTES &&
-           (attributes & platform::FILE_ATTR_DIRECTORY);
+    return attributes != platform::kInvalidAttributes &&
+           (attributes & platform::kAttributeDirectory);
 }
 
 bool MakePath(const PathObject& path) {
@@ -354,8 +354,8 @@ bool Remove(const PathObject& path, int flags) {
 bool deleteFile(const PathObject& path, int flags) {
     const CStdStr fullPath = path.getFullPath();
     const std::uint32_t attributes = platform::getFileAttributes(fullPath);
-    if (attributes != platform::INVALID_FILE_ATTRIBUTES)
-        platform::setFileAttributes(fullPath, attributes & ~platform::FILE_ATTR_READONLY);
+    if (attributes != platform::kInvalidAttributes)
+        platform::setFileAttributes(fullPath, attributes & ~platform::kAttributeReadOnly);
     if (!(flags & REMOVE_AT_RESTART_ONLY)) {
         const int error = platform::deleteFile(fullPath);
         if (error == 0)

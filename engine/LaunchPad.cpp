@@ -105,7 +105,7 @@ platform::ProcessStartup startupFor(void* userToken, int showWindow, std::uint32
 void waitForProgram(Launcher& launcher, platform::ProcessHandle process, bool pumpMessages,
                     bool paintOnly) {
     if (!pumpMessages) {
-        platform::waitForProcess(process, platform::WAIT_FOREVER);
+        platform::waitForProcess(process, platform::kWaitForever);
         return;
     }
     while (platform::waitForProcess(process, kPumpStepMilliseconds) ==

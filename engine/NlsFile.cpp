@@ -192,10 +192,10 @@ const CStdStringList& GetAvailableLanguages() {
 CStdStr GetSystemLocaleName() {
     const int langId = platform::userDefaultLangId();
     CStdStr country;
-    if (!platform::localeIsoName(langId, platform::LOCALE_ISO3166_COUNTRY_NAME, country))
+    if (!platform::localeIsoName(langId, platform::IsoName::Country, country))
         return GetUserLocaleName();
     CStdStr language;
-    platform::localeIsoName(langId, platform::LOCALE_ISO639_LANGUAGE_NAME, language);
+    platform::localeIsoName(langId, platform::IsoName::Language, language);
     return CStdStr::Formatted("%s_%s", language.MakeLower().c_str(), country.MakeUpper().c_str());
 }
 

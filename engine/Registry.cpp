@@ -71,8 +71,8 @@ void Registry::setMachine(const CStdStr& machine) {
     close();
     m_machine = machine;
     if (m_machine.empty()) {
-        m_localMachine = platform::HKEY_LOCAL_MACHINE;
-        m_users = platform::HKEY_USERS;
+        m_localMachine = platform::kLocalMachineKey;
+        m_users = platform::kUsersKey;
     }
 }
 
@@ -96,21 +96,21 @@ platform::RegKey Registry::connected(platform::RegKey& cached, platform::RegKey 
 platform::RegKey Registry::getRootKey(const CStdStr& rootName) {
     const bool local = m_machine.empty();
     if (rootName.EqualsNoCase("HKLM"))
-        return connected(m_localMachine, platform::HKEY_LOCAL_MACHINE);
+        return connected(m_localMachine, platform::kLocalMachineKey);
     if (rootName.EqualsNoCase("HKCU"))
-        return local ? platform::HKEY_CURRENT_USER : nullptr;
+        return local ? platform::kCurrentUserKey : nullptr;
     if (rootName.EqualsNoCase("HKU"))
-        return connected(m_users, platform::HKEY_USERS);
+        return connected(m_users, platform::kUsersKey);
     if (rootName.EqualsNoCase("HKCR")) {
-        platform::RegKey machine = connected(m_localMachine, platform::HKEY_LOCAL_MACHINE);
+        platform::RegKey machine = connected(m_localMachine, platform::kLocalMachineKey);
         platform::RegKey classes = nullptr;
         if (!machine ||
-            platform::regOpenKey(machine, "Software\\Classes", platform::KEY_READ, classes) != 0)
+            platform::regOpenKey(machine, "Software\\Classes", platform::kKeyRead, classes) != 0)
             return nullptr;
         return classes;
     }
     if (rootName.EqualsNoCase("HKCC"))
-        return local ? platform::HKEY_CURRENT_CONFIG : nullptr;
+        return local ? platform::kCurrentConfigKey : nullptr;
     KENDRY_LOG(kSource, "Registry::getRootKey", LOG_ERROR, "invalid root key %s", rootName.c_str());
     return nullptr;
 }
@@ -132,7 +132,7 @@ platform::RegKey Registry::openKey(const CStdStr& rootName, const CStdStr& path,
 }
 
 bool Registry::keyExists(const CStdStr& rootName, const CStdStr& path) {
-    platform::RegKey key = openKey(rootName, path, platform::KEY_READ);
+    platform::RegKey key = openKey(rootName, path, platform::kKeyRead);
     if (!key)
         return false;
     platform::regCloseKey(key);
@@ -141,7 +141,7 @@ bool Registry::keyExists(const CStdStr& rootName, const CStdStr& path) {
 
 bool Registry::ReadValue(const CStdStr& rootName, const CStdStr& path, const CStdStr& name,
                          RegValue& value) {
-    platform::RegKey key = openKey(rootName, path, platform::KEY_READ);
+    platform::RegKey key = openKey(rootName, path, platform::kKeyRead);
     if (!key)
         return false;
     unsigned size = 0;
@@ -151,7 +151,7 @@ bool Registry::ReadValue(const CStdStr& rootName, const CStdStr& path, const CSt
         return false;
     }
     std::string data(size, '\0');
-    unsigned type = platform::REG_NONE;
+    unsigned type = platform::kRegNone;
     const int code = platform::regQueryValue(key, name, &type, &data[0], &size);
     platform::regCloseKey(key);
     if (code != winerr::SUCCESS) {
@@ -161,16 +161,16 @@ bool Registry::ReadValue(const CStdStr& rootName, const CStdStr& path, const CSt
     }
     data.resize(size);
     switch (type) {
-    case platform::REG_SZ:
-    case platform::REG_EXPAND_SZ:
-        value.type = type == platform::REG_SZ ? VALUE_STRING : VALUE_EXPAND_STRING;
+    case platform::kRegString:
+    case platform::kRegExpandString:
+        value.type = type == platform::kRegString ? VALUE_STRING : VALUE_EXPAND_STRING;
         value.text = textFrom(data);
         return true;
-    case platform::REG_DWORD:
+    case platform::kRegDword:
         value.type = VALUE_DWORD;
         value.number = dwordFrom(data);
         return true;
-    case platform::REG_MULTI_SZ:
+    case platform::kRegMultiString:
         value.type = VALUE_MULTI_STRING;
         appendTexts(data, value.list);
         return true;
@@ -206,24 +206,24 @@ CStdStr Registry::readValueText(const CStdStr& rootName, const CStdStr& path, co
 
 bool Registry::WriteValue(const CStdStr& rootName, const CStdStr& path, const CStdStr& name,
                           const RegValue& value) {
-    platform::RegKey key = openKey(rootName, path, platform::KEY_ALL_ACCESS);
+    platform::RegKey key = openKey(rootName, path, platform::kKeyAllAccess);
     if (!key)
         return false;
     std::string data;
-    unsigned type = platform::REG_NONE;
+    unsigned type = platform::kRegNone;
     switch (value.type) {
     case VALUE_DWORD:
         data = dwordBytes(value.number);
-        type = platform::REG_DWORD;
+        type = platform::kRegDword;
         break;
     case VALUE_STRING:
     case VALUE_EXPAND_STRING:
         data.assign(value.text.c_str(), value.text.size() + 1);
-        type = value.type == VALUE_STRING ? platform::REG_SZ : platform::REG_EXPAND_SZ;
+        type = value.type == VALUE_STRING ? platform::kRegString : platform::kRegExpandString;
         break;
     case VALUE_BINARY:
         data = bytesFromHex(value.text);
-        type = platform::REG_BINARY;
+        type = platform::kRegBinary;
         break;
     case VALUE_MULTI_STRING:
         KENDRY_LOG(kSource, "Registry::WriteValue", LOG_ERROR,

@@ -148,7 +148,7 @@ CStdStr findCoInstallerFolder(CStdStr infPath) {
         OSInfo().is64Bit() ? "%s\\Install\\x64\\%ssoft.dll" : "%s\\Install\\x86\\%ssoft.dll";
     for (FileFind find(PathObject(CStdStr::Formatted(pattern, programFiles.c_str())));
          find.hasEntry(); find.next()) {
-        if (!(find.attributes() & platform::FIND_ATTR_DIRECTORY) || find.isDots())
+        if (!(find.attributes() & platform::kAttributeDirectory) || find.isDots())
             continue;
         const CStdStr folder = find.current().getFullPath();
         if (fileExists(CStdStr::Formatted(dllPattern, folder.c_str(), prefix.c_str())))

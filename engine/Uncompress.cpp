@@ -23,7 +23,7 @@ const char* const kGetUncompressedName = "Uncompress::GetUncompressedName";
 const char* const kUncompressFile = "Uncompress::UncompressFile";
 
 const int kTempFolderCode = 22;
-const int kNotExpandable = platform::LZERROR_BADVALUE;
+const int kNotExpandable = platform::kLzErrorBadValue;
 const size_t kShortPathBuffer = 260;
 
 // A single-file cabinet without reserved areas holds the name of its one file
@@ -119,8 +119,8 @@ CStdStr withLastLetterLowered(CStdStr name) {
 }
 
 bool expandLz(int sourceHandle, PathObject temp) {
-    platform::OFSTRUCT info;
-    const int target = openLzFile(temp, info, platform::OF_CREATE);
+    platform::LzOpenInfo info;
+    const int target = openLzFile(temp, info, platform::kLzCreate);
     if (target < 0)
         return false;
     const bool copied = platform::lzCopy(sourceHandle, target) >= 0;
@@ -129,9 +129,9 @@ bool expandLz(int sourceHandle, PathObject temp) {
 }
 
 bool expandMszip(const PathObject& source, const PathObject& temp) {
-    if (!platform::setupApiHasEntryPoint(platform::SETUP_DECOMPRESS_OR_COPY_FILE))
+    if (!platform::setupApiOffers(platform::SetupApiCall::DecompressOrCopyFile))
         return false;
-    int type = platform::FILE_COMPRESSION_MSZIP;
+    int type = platform::kCompressionMszip;
     return platform::decompressOrCopyFile(source.getFullPath(), temp.getFullPath(), type) == 0;
 }
 
@@ -142,10 +142,10 @@ bool expandToTemp(const PathObject& source, int sourceHandle, const PathObject& 
     if (!temp.hasDirectory() || !temp.hasName())
         return false;
     switch (GetCompressionType(source.getFullPath())) {
-    case platform::FILE_COMPRESSION_NONE:
-    case platform::FILE_COMPRESSION_WINLZA:
+    case platform::kCompressionNone:
+    case platform::kCompressionLz:
         return expandLz(sourceHandle, temp);
-    case platform::FILE_COMPRESSION_MSZIP:
+    case platform::kCompressionMszip:
         return expandMszip(source, temp);
     default:
         return false;
@@ -164,8 +164,7 @@ void removeFailedTemp(const PathObject& temp) {
     if (!temp.hasName())
         return;
     const std::uint32_t attributes = platform::getFileAttributes(temp.getFullPath());
-    if (attributes != platform::INVALID_FILE_ATTRIBUTES &&
-        !(attributes & platform::FILE_ATTR_DIRECTORY))
+    if (attributes != platform::kInvalidAttributes && !(attributes & platform::kAttributeDirectory))
         removeTemp(temp);
 }
 
@@ -203,7 +202,7 @@ int GetCompressionType(const CStdStr& source) {
     std::uint64_t sourceSize = 0;
     std::uint64_t targetSize = 0;
     int type = -1;
-    if (platform::setupApiHasEntryPoint(platform::SETUP_GET_FILE_COMPRESSION_INFO_EX)) {
+    if (platform::setupApiOffers(platform::SetupApiCall::CompressionInfoEx)) {
         if (platform::getFileCompressionInfoEx(source, sourceSize, targetSize, type))
             return type;
         KENDRY_LOG(kSource, kGetCompressionType, LOG_ERROR,
@@ -212,7 +211,7 @@ int GetCompressionType(const CStdStr& source) {
                    platform::setupApiLastError());
         return -1;
     }
-    if (platform::setupApiHasEntryPoint(platform::SETUP_GET_FILE_COMPRESSION_INFO)) {
+    if (platform::setupApiOffers(platform::SetupApiCall::CompressionInfo)) {
         CStdStr actualSource;
         const int error =
             platform::getFileCompressionInfo(source, actualSource, sourceSize, targetSize, type);
@@ -231,8 +230,8 @@ int GetCompressionType(const CStdStr& source) {
 
 int GetUncompressedName(const CStdStr& source, CStdStr& expanded) {
     switch (GetCompressionType(source)) {
-    case platform::FILE_COMPRESSION_NONE:
-    case platform::FILE_COMPRESSION_WINLZA: {
+    case platform::kCompressionNone:
+    case platform::kCompressionLz: {
         const int result = platform::getExpandedName(source, expanded);
         if (result == 1 || result == 0)
             return 1;
@@ -242,7 +241,7 @@ int GetUncompressedName(const CStdStr& source, CStdStr& expanded) {
                    result);
         return result;
     }
-    case platform::FILE_COMPRESSION_MSZIP:
+    case platform::kCompressionMszip:
         return storedCabinetName(source, expanded);
     default:
         return kNotExpandable;
@@ -251,7 +250,7 @@ int GetUncompressedName(const CStdStr& source, CStdStr& expanded) {
 
 bool shortenLongPath(PathObject& path) {
     const CStdStr full = path.getFullPath();
-    if (full.size() < platform::LZ_MAX_PATH)
+    if (full.size() < platform::kLzMaxPath)
         return true;
     if (full.Find('\\') < 0)
         return false;
@@ -260,10 +259,10 @@ bool shortenLongPath(PathObject& path) {
         shortFolder.size() >= kShortPathBuffer)
         return false;
     path.setDirectory(shortFolder);
-    return path.getFullPath().size() < platform::LZ_MAX_PATH;
+    return path.getFullPath().size() < platform::kLzMaxPath;
 }
 
-int openLzFile(PathObject& path, platform::OFSTRUCT& info, int style) {
+int openLzFile(PathObject& path, platform::LzOpenInfo& info, int style) {
     shortenLongPath(path); // a path it cannot shorten may still open
     return platform::lzOpenFile(path.getFullPath(), info, style);
 }
@@ -290,8 +289,8 @@ bool UncompressFile(const PathObject& source, PathObject& destination, CStdStr& 
     destination.setName(lowered);
 
     PathObject lzSource = source;
-    platform::OFSTRUCT info;
-    const int sourceHandle = openLzFile(lzSource, info, platform::OF_READ);
+    platform::LzOpenInfo info;
+    const int sourceHandle = openLzFile(lzSource, info, platform::kLzRead);
     if (sourceHandle < 0) {
         KENDRY_LOG(kSource, kUncompressFile, LOG_ERROR, "Could not open file %s.",
                    source.getFullPath().c_str());

@@ -31,7 +31,7 @@ bool shortenLongPath(PathObject& path);
 
 // An LZ handle for the path (shortened in place when that helps), or a
 // negative LZERROR_ value.
-int openLzFile(PathObject& path, platform::OFSTRUCT& info, int style);
+int openLzFile(PathObject& path, platform::LzOpenInfo& info, int style);
 
 // Expands source into the temporary folder under its expanded name, then
 // copies it over destination, whose name part becomes that name. With

@@ -40,12 +40,12 @@ CStdStr engineName(const char* name) {
 
 // The LZ library's copy; true when it succeeded.
 bool lzExpand() {
-    platform::OFSTRUCT in;
-    platform::OFSTRUCT out;
-    const int source = platform::lzOpenFile(engineName(kSource), in, platform::OF_READ);
+    platform::LzOpenInfo in;
+    platform::LzOpenInfo out;
+    const int source = platform::lzOpenFile(engineName(kSource), in, platform::kLzRead);
     if (source < 0)
         return false;
-    const int target = platform::lzOpenFile(engineName(kLzTarget), out, platform::OF_CREATE);
+    const int target = platform::lzOpenFile(engineName(kLzTarget), out, platform::kLzCreate);
     FUZZ_CHECK(target >= 0);
     const std::int64_t written = platform::lzCopy(source, target);
     platform::lzClose(target);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int infoType = -1;
     const bool known =
         platform::getFileCompressionInfoEx(engineName(kSource), sourceSize, targetSize, infoType);
-    int type = platform::FILE_COMPRESSION_WINLZA; // anything but NONE: read it from the file
+    int type = platform::kCompressionLz; // anything but NONE: read it from the file
     const bool setupOk =
         platform::decompressOrCopyFile(engineName(kSource), engineName(kSetupTarget), type) == 0;
     if (setupOk && known)
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::set<std::string> present = scratchNames();
     present.insert("store.reg");
     FUZZ_CHECK(present == expected);
-    if (setupOk && lzOk && type == platform::FILE_COMPRESSION_WINLZA)
+    if (setupOk && lzOk && type == platform::kCompressionLz)
         FUZZ_CHECK(contentOf(kSetupTarget) == contentOf(kLzTarget));
     return 0;
 }

@@ -4,30 +4,30 @@
 
 #include "FuzzSupport.h"
 #include "Registry.h"
-#include "platform/posix/RegFile.h"
+#include "platform/common/RegFile.h"
 
 namespace {
 
 const std::u16string kKey = u"HKEY_LOCAL_MACHINE\\Software\\Fuzz";
 const std::u16string kName = u"Value";
 
-void checkChange(const std::string& bytes, const posix::RegData& data) {
-    posix::RegFile file;
+void checkChange(const std::string& bytes, const common::RegData& data) {
+    common::RegFile file;
     std::string problem;
     if (!file.parse(bytes, problem))
         return;
     FUZZ_CHECK(file.setValue(kKey, kName, data));
-    const posix::RegData* inMemory = file.findValue(kKey, kName);
+    const common::RegData* inMemory = file.findValue(kKey, kName);
     FUZZ_CHECK(inMemory && *inMemory == data);
-    posix::RegFile reread;
+    common::RegFile reread;
     FUZZ_CHECK(reread.parse(file.serialize(), problem));
-    const posix::RegData* found = reread.findValue(kKey, kName);
+    const common::RegData* found = reread.findValue(kKey, kName);
     FUZZ_CHECK(found && *found == data);
     FUZZ_CHECK(reread.hasKey(kKey));
 }
 
 // Values every encoding and format holds exactly: ASCII text, a number, bytes.
-std::vector<posix::RegData> valuesFrom(const std::string& bytes) {
+std::vector<common::RegData> valuesFrom(const std::string& bytes) {
     std::u16string text;
     for (char ch : bytes.substr(0, 32)) {
         if (ch >= 0x20 && ch < 0x7F)
@@ -35,9 +35,9 @@ std::vector<posix::RegData> valuesFrom(const std::string& bytes) {
     }
     text += u'\0';
     return {
-        {platform::REG_SZ, posix::toUtf16Bytes(text)},
-        {platform::REG_DWORD, std::string("\x78\x56\x34\x12", 4)},
-        {platform::REG_BINARY, bytes.substr(0, 40)},
+        {platform::kRegString, common::toUtf16Bytes(text)},
+        {platform::kRegDword, std::string("\x78\x56\x34\x12", 4)},
+        {platform::kRegBinary, bytes.substr(0, 40)},
     };
 }
 
@@ -56,7 +56,7 @@ void readThroughRegistry(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes = fuzzing::asBytes(data, size);
-    posix::RegFile file;
+    common::RegFile file;
     std::string problem;
     // A file without a line (empty, or only the UTF-16 mark) is a new store: it gains a header.
     const bool lineless = bytes.empty() || bytes == "\xFF\xFE";
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(file.serialize() == bytes);
     file.hasKey(kKey);
     file.findValue(kKey, kName);
-    for (const posix::RegData& value : valuesFrom(bytes))
+    for (const common::RegData& value : valuesFrom(bytes))
         checkChange(bytes, value);
     readThroughRegistry(bytes);
     return 0;

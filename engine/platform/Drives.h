@@ -1,6 +1,6 @@
 #pragma once
 // Volumes and drives, with the meanings of GetDiskFreeSpaceExA and of the
-// drive letters GetDriveTypeA calls DRIVE_CDROM.
+// drives whose type GetDriveTypeA reports as optical.
 
 #include <cstdint>
 #include <vector>
@@ -15,9 +15,7 @@ namespace platform {
 bool freeDiskSpace(const CStdStr& folder, std::uint64_t& bytesAvailable);
 
 // The roots of the optical drives in drive order, each ending in a
-// backslash: "D:\" on Windows. POSIX has no drive letters: there the roots
-// are the mount points of the iso9660 and udf file systems, in the order of
-// the mount table (/proc/self/mounts, or the file KENDRY_MOUNT_TABLE names).
+// backslash ("D:\" where drives have letters).
 std::vector<CStdStr> opticalDriveRoots();
 
 } // namespace platform

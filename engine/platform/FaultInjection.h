@@ -19,12 +19,13 @@ enum class FileOperation {
     // The whole copy, refused before it touches anything.
     CopyFile,
     // Each step inside a copy (open, create the temporary, every block of
-    // data, times, permissions, the final rename): a fault here fails the
-    // copy midway.
+    // data, times, permissions, the final rename) of a platform that copies
+    // step by step: a fault here fails the copy midway. Where the system
+    // copies in one call there are no steps to fail.
     CopyStep,
-    // The kernel's copy offload (copy_file_range, then sendfile) within a
-    // copy: a fault here makes it report that it cannot copy these files,
-    // so the copy carries on the next way; the error code is not used.
+    // The kernel's copy offload within a copy of such a platform: a fault
+    // here makes it report that it cannot copy these files, so the copy
+    // carries on the next way; the error code is not used.
     CopyOffload,
     MoveFile,
     DeleteFile,

@@ -2,23 +2,14 @@
 // Files and folders with the meanings of the Win32 calls the engine was made
 // for: every operation takes engine paths (backslash form) and returns 0 or a
 // Windows error code. A path that starts with two separators names a network
-// share; none can be reached from here, so such paths fail with BAD_NETPATH.
+// share (a platform that cannot reach one fails with BAD_NETPATH).
 
 #include <cstdint>
 
 #include "../CStdStr.h"
+#include "FileAttributes.h"
 
 namespace platform {
-
-// Attribute bits as Windows numbers them. A file is read-only when its owner
-// may not write it.
-constexpr std::uint32_t FILE_ATTR_READONLY = 0x01;
-constexpr std::uint32_t FILE_ATTR_DIRECTORY = 0x10;
-// Set only when no other bit is.
-constexpr std::uint32_t FILE_ATTR_NORMAL = 0x80;
-// A symbolic link, with the folder bit when it points to a folder.
-constexpr std::uint32_t FILE_ATTR_REPARSE_POINT = 0x400;
-constexpr std::uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 // GetTempFileNameA with unique number 0: creates a new empty file named prefix,
 // a hexadecimal number and ".tmp" in the folder, never reusing an existing
@@ -69,12 +60,12 @@ int deleteFile(const CStdStr& path);
 int removeDirectory(const CStdStr& path);
 
 // MoveFileExA with delay until restart (an empty destination deletes the
-// source at restart). Nothing here runs at restart, so it always fails with
-// NOT_SUPPORTED and callers take their own fallback.
+// source at restart). A platform that replaces nothing at restart fails with
+// NOT_SUPPORTED, and callers take their own fallback.
 int moveFileAtRestart(const CStdStr& source, const CStdStr& destination);
 
-// GetShortPathNameA: file names here have no 8.3 form, so the short form of an
-// existing path is the path itself.
+// GetShortPathNameA: the 8.3 form of an existing path; on a file system that
+// keeps no short names, the path itself.
 int getShortPathName(const CStdStr& path, CStdStr& shortPath);
 
 } // namespace platform

@@ -5,17 +5,12 @@
 #include <cstdint>
 
 #include "../CStdStr.h"
+#include "FileAttributes.h"
 
 namespace platform {
 
-// Attribute bits of FindData::attributes, as Windows numbers them.
-constexpr std::uint32_t FIND_ATTR_READONLY = 0x01;
-constexpr std::uint32_t FIND_ATTR_DIRECTORY = 0x10;
-// Set only when no other bit is.
-constexpr std::uint32_t FIND_ATTR_NORMAL = 0x80;
-
-constexpr int FIND_NAME_SIZE = 260;
-constexpr int FIND_SHORT_NAME_SIZE = 14;
+constexpr int kFindNameSize = 260;
+constexpr int kFindShortNameSize = 14;
 
 // One entry, laid out like WIN32_FIND_DATA. Times count 100-nanosecond
 // intervals since 1 January 1601 (UTC), as a FILETIME does.
@@ -25,9 +20,9 @@ struct FindData {
     std::uint64_t lastAccessTime = 0;
     std::uint64_t lastWriteTime = 0;
     std::uint64_t size = 0;
-    char name[FIND_NAME_SIZE] = {};
+    char name[kFindNameSize] = {};
     // Empty when the platform keeps no short form of the name.
-    char shortName[FIND_SHORT_NAME_SIZE] = {};
+    char shortName[kFindShortNameSize] = {};
 };
 
 struct FindSearch;

@@ -9,26 +9,26 @@
 namespace platform {
 
 // Open styles.
-constexpr int OF_READ = 0;
-constexpr int OF_CREATE = 0x1000;
+constexpr int kLzRead = 0;
+constexpr int kLzCreate = 0x1000;
 
 // Results below zero.
-constexpr int LZERROR_BADINHANDLE = -1;
-constexpr int LZERROR_BADOUTHANDLE = -2;
-constexpr int LZERROR_READ = -3; // also: the compressed data are damaged
-constexpr int LZERROR_WRITE = -4;
-constexpr int LZERROR_GLOBALLOC = -5;
-constexpr int LZERROR_BADVALUE = -7;
-constexpr int LZERROR_UNKNOWNALG = -8;
+constexpr int kLzErrorBadInHandle = -1;
+constexpr int kLzErrorBadOutHandle = -2;
+constexpr int kLzErrorRead = -3; // also: the compressed data are damaged
+constexpr int kLzErrorWrite = -4;
+constexpr int kLzErrorGlobalAlloc = -5;
+constexpr int kLzErrorBadValue = -7;
+constexpr int kLzErrorUnknownAlg = -8;
 
-// The longest path the Windows library's open-file record holds; callers
-// bring a longer path within it through the short form of its folder. File
-// names here have no short form, so lzOpenFile takes paths of any length:
-// the limit would leave every file in a deep folder unreadable.
-constexpr size_t LZ_MAX_PATH = 127;
+// The longest path the LZ library's open-file record holds; callers bring a
+// longer path within it through the short form of its folder. A platform
+// whose file names have no short form takes paths of any length: the limit
+// would leave every file in a deep folder unreadable.
+constexpr size_t kLzMaxPath = 127;
 
 // What an open reports besides its handle.
-struct OFSTRUCT {
+struct LzOpenInfo {
     int errorCode = 0; // the Windows error code when the open failed
     CStdStr pathName;  // the full path that was opened
 };
@@ -37,7 +37,7 @@ struct OFSTRUCT {
 // A new file stays under a temporary name in its folder until lzCopy has
 // written it completely, so a failed copy leaves nothing at the path. Returns
 // a handle (zero or more) or an LZERROR_ value.
-int lzOpenFile(const CStdStr& path, OFSTRUCT& info, int style);
+int lzOpenFile(const CStdStr& path, LzOpenInfo& info, int style);
 
 // Writes the expanded content of source to target; the byte count, or an
 // LZERROR_ value (the target then stays absent).

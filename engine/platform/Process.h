@@ -45,7 +45,7 @@ std::vector<CStdStr> splitCommandLine(const CStdStr& commandLine);
 int createProcess(const CStdStr& commandLine, const ProcessStartup& startup, bool detach,
                   ProcessHandle& handle);
 
-constexpr std::uint32_t WAIT_FOREVER = 0xFFFFFFFF;
+constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
 
 enum class WaitResult { Ended, TimedOut, Failed };
 
@@ -59,11 +59,10 @@ bool processExitCode(ProcessHandle handle, std::uint32_t& exitCode);
 // Releases the handle; a program still running goes on running.
 void closeProcess(ProcessHandle handle);
 
-// The line that runs a batch file through the command interpreter. On
-// Windows that is the interpreter's path, " /C " and the command line, the
-// line in double quotes when quoteCommand is set. Here the interpreter is
-// /bin/sh: it is given the batch file and the arguments the command line
-// splits into, each quoted so that the shell takes them literally.
+// The line that runs a batch file through the command interpreter: the
+// interpreter's path, " /C " and the command line, the line in double quotes
+// when quoteCommand is set; a platform whose interpreter reads other syntax
+// builds the line that runs the same batch file with the same arguments.
 CStdStr batchCommandLine(const CStdStr& interpreter, const CStdStr& commandLine, bool quoteCommand);
 
 // The C runtime's system(): runs the line through the command interpreter

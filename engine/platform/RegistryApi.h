@@ -12,23 +12,23 @@ struct RegKeyObject;
 using RegKey = RegKeyObject*;
 
 // The predefined roots. Closing one is harmless.
-extern RegKey const HKEY_LOCAL_MACHINE;
-extern RegKey const HKEY_CURRENT_USER;
-extern RegKey const HKEY_USERS;
-extern RegKey const HKEY_CURRENT_CONFIG;
+extern RegKey const kLocalMachineKey;
+extern RegKey const kCurrentUserKey;
+extern RegKey const kUsersKey;
+extern RegKey const kCurrentConfigKey;
 
-constexpr unsigned KEY_QUERY_VALUE = 0x0001;
-constexpr unsigned KEY_SET_VALUE = 0x0002;
-constexpr unsigned KEY_CREATE_SUB_KEY = 0x0004;
-constexpr unsigned KEY_READ = 0x20019;
-constexpr unsigned KEY_ALL_ACCESS = 0xF003F;
+constexpr unsigned kKeyQueryValue = 0x0001;
+constexpr unsigned kKeySetValue = 0x0002;
+constexpr unsigned kKeyCreateSubKey = 0x0004;
+constexpr unsigned kKeyRead = 0x20019;
+constexpr unsigned kKeyAllAccess = 0xF003F;
 
-constexpr unsigned REG_NONE = 0;
-constexpr unsigned REG_SZ = 1;
-constexpr unsigned REG_EXPAND_SZ = 2;
-constexpr unsigned REG_BINARY = 3;
-constexpr unsigned REG_DWORD = 4;
-constexpr unsigned REG_MULTI_SZ = 7;
+constexpr unsigned kRegNone = 0;
+constexpr unsigned kRegString = 1;
+constexpr unsigned kRegExpandString = 2;
+constexpr unsigned kRegBinary = 3;
+constexpr unsigned kRegDword = 4;
+constexpr unsigned kRegMultiString = 7;
 
 // The root on a computer; an empty name is this computer, which gives the
 // predefined root back.

@@ -10,21 +10,20 @@
 namespace platform {
 
 // Compression types, with the setup library's numbers.
-constexpr int FILE_COMPRESSION_NONE = 0;   // a plain file
-constexpr int FILE_COMPRESSION_WINLZA = 1; // LZ ("SZDD") of the compress tool
-constexpr int FILE_COMPRESSION_MSZIP = 2;  // a cabinet of one file in one MSZIP folder
-constexpr int FILE_COMPRESSION_NTCAB = 3;  // any other cabinet
+constexpr int kCompressionNone = 0;    // a plain file
+constexpr int kCompressionLz = 1;      // LZ ("SZDD") of the compress tool
+constexpr int kCompressionMszip = 2;   // a cabinet of one file in one MSZIP folder
+constexpr int kCompressionCabinet = 3; // any other cabinet
 
-// Entry points that callers look up by name before use.
-constexpr const char* SETUP_GET_FILE_COMPRESSION_INFO_EX = "SetupGetFileCompressionInfoExA";
-constexpr const char* SETUP_GET_FILE_COMPRESSION_INFO = "SetupGetFileCompressionInfoA";
-constexpr const char* SETUP_DECOMPRESS_OR_COPY_FILE = "SetupDecompressOrCopyFileA";
+// The calls a setup library may lack: older ones offer the plain
+// compression query only, and callers choose by what is there.
+enum class SetupApiCall { CompressionInfoEx, CompressionInfo, DecompressOrCopyFile };
 
 // True when the setup library can be used; it stays usable once it was.
 bool loadSetupApi();
 
-// True when the loaded setup library offers the entry point of that name.
-bool setupApiHasEntryPoint(const char* name);
+// True when the loaded setup library offers the call.
+bool setupApiOffers(SetupApiCall call);
 
 // The error code of the last failed query on this thread.
 int setupApiLastError();

@@ -24,16 +24,4 @@ CStdStr printProcessorFolder();
 // The shell's personal documents folder (special folder 5) of the current user.
 CStdStr documentsFolder();
 
-// The answers of GetDriveTypeA.
-constexpr int DRIVE_UNKNOWN = 0;
-constexpr int DRIVE_NO_ROOT_DIR = 1;
-constexpr int DRIVE_REMOVABLE = 2;
-constexpr int DRIVE_FIXED = 3;
-constexpr int DRIVE_REMOTE = 4;
-constexpr int DRIVE_CDROM = 5;
-constexpr int DRIVE_RAMDISK = 6;
-
-// GetDriveTypeA: the kind of volume that holds the root ("D:\", "D:").
-int driveType(const CStdStr& root);
-
 } // namespace platform

@@ -36,7 +36,7 @@ TEST(FileFindTest, EmptyFolderYieldsOnlyTheDots) {
     ASSERT_TRUE(find.hasEntry());
     EXPECT_EQ(find.name(), ".");
     EXPECT_TRUE(find.isDots());
-    EXPECT_EQ(find.attributes() & platform::FIND_ATTR_DIRECTORY, platform::FIND_ATTR_DIRECTORY);
+    EXPECT_EQ(find.attributes() & platform::kAttributeDirectory, platform::kAttributeDirectory);
     ASSERT_TRUE(find.next());
     EXPECT_EQ(find.name(), "..");
     EXPECT_TRUE(find.isDots());
@@ -98,7 +98,7 @@ TEST_F(WildcardFolder, FolderWithoutWildcardFindsTheFolderItself) {
     ASSERT_TRUE(find.hasEntry());
     EXPECT_EQ(find.name(), "Sub");
     EXPECT_FALSE(find.isDots());
-    EXPECT_EQ(find.attributes(), platform::FIND_ATTR_DIRECTORY);
+    EXPECT_EQ(find.attributes(), platform::kAttributeDirectory);
     EXPECT_EQ(find.current().getFullPath(), m_dir.enginePath("Sub"));
     EXPECT_FALSE(find.next());
 }
@@ -127,9 +127,9 @@ TEST(FileFindTest, RecordCarriesAttributesSizeAndTimes) {
         std::uint32_t attributes;
         std::uint64_t size;
     } cases[] = {
-        {"plain.bin", platform::FIND_ATTR_NORMAL, 3000},
-        {"locked.txt", platform::FIND_ATTR_READONLY, 1},
-        {"folder", platform::FIND_ATTR_DIRECTORY | platform::FIND_ATTR_READONLY, 0},
+        {"plain.bin", platform::kAttributeNormal, 3000},
+        {"locked.txt", platform::kAttributeReadOnly, 1},
+        {"folder", platform::kAttributeDirectory | platform::kAttributeReadOnly, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -570,7 +570,7 @@ TEST_F(FileOpTest, LockedFileIsDeletedAtRestartUnlessForbidden) {
     EXPECT_TRUE(m_log.contains("FileOp::replaceOnReboot(): Attempting to move " +
                                engine("locked.txt") + " to NULL on reboot."));
     // Cleared on the way, though the file stays.
-    EXPECT_EQ(platform::getFileAttributes(engine("locked.txt")), platform::FILE_ATTR_NORMAL);
+    EXPECT_EQ(platform::getFileAttributes(engine("locked.txt")), platform::kAttributeNormal);
 
     writeFile(file("later.txt"), "x");
     EXPECT_TRUE(deleteFile(path("later.txt"), REMOVE_AT_RESTART_ONLY));

@@ -73,7 +73,7 @@ TEST_F(CopyFileTest, ReadOnlySourceGivesReadOnlyCopy) {
     ::chmod(m_dir.file("src/new.bin").c_str(), 0444);
     const CStdStr fresh = m_dir.enginePath("dst/fresh.bin");
     ASSERT_EQ(platform::copyFile(source(), fresh), 0);
-    EXPECT_EQ(platform::getFileAttributes(fresh), platform::FILE_ATTR_READONLY);
+    EXPECT_EQ(platform::getFileAttributes(fresh), platform::kAttributeReadOnly);
     // Windows refuses to overwrite it, whoever runs the copy.
     EXPECT_EQ(platform::copyFile(source(), fresh), winerr::ACCESS_DENIED);
 }
@@ -325,21 +325,20 @@ TEST(AttributesTest, ReadOnlyFollowsTheOwnersWritePermission) {
     TempDir dir;
     writeFile(dir.file("file.txt"), "f");
     fs::create_directory(dir.file("folder"));
-    EXPECT_EQ(platform::getFileAttributes(dir.enginePath("file.txt")), platform::FILE_ATTR_NORMAL);
-    EXPECT_EQ(platform::getFileAttributes(dir.enginePath("FOLDER")), platform::FILE_ATTR_DIRECTORY);
-    EXPECT_EQ(platform::getFileAttributes(dir.enginePath("missing")),
-              platform::INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(platform::getFileAttributes(dir.enginePath("file.txt")), platform::kAttributeNormal);
+    EXPECT_EQ(platform::getFileAttributes(dir.enginePath("FOLDER")), platform::kAttributeDirectory);
+    EXPECT_EQ(platform::getFileAttributes(dir.enginePath("missing")), platform::kInvalidAttributes);
 
     ::chmod(dir.file("file.txt").c_str(), 0664);
-    ASSERT_EQ(platform::setFileAttributes(dir.enginePath("file.txt"), platform::FILE_ATTR_READONLY),
+    ASSERT_EQ(platform::setFileAttributes(dir.enginePath("file.txt"), platform::kAttributeReadOnly),
               0);
     EXPECT_EQ(modeOf(dir.file("file.txt")), 0444u);
     EXPECT_EQ(platform::getFileAttributes(dir.enginePath("file.txt")),
-              platform::FILE_ATTR_READONLY);
-    ASSERT_EQ(platform::setFileAttributes(dir.enginePath("file.txt"), platform::FILE_ATTR_NORMAL),
+              platform::kAttributeReadOnly);
+    ASSERT_EQ(platform::setFileAttributes(dir.enginePath("file.txt"), platform::kAttributeNormal),
               0);
     EXPECT_EQ(modeOf(dir.file("file.txt")), 0644u);
-    EXPECT_EQ(platform::setFileAttributes(dir.enginePath("missing"), platform::FILE_ATTR_NORMAL),
+    EXPECT_EQ(platform::setFileAttributes(dir.enginePath("missing"), platform::kAttributeNormal),
               winerr::FILE_NOT_FOUND);
 
     // A link answers for itself; clearing read-only through it must not make
@@ -348,10 +347,10 @@ TEST(AttributesTest, ReadOnlyFollowsTheOwnersWritePermission) {
     fs::create_symlink(dir.file("file.txt"), dir.file("link"));
     fs::create_symlink(dir.file("folder"), dir.file("folder-link"));
     EXPECT_EQ(platform::getFileAttributes(dir.enginePath("link")),
-              platform::FILE_ATTR_REPARSE_POINT);
+              platform::kAttributeReparsePoint);
     EXPECT_EQ(platform::getFileAttributes(dir.enginePath("folder-link")),
-              platform::FILE_ATTR_REPARSE_POINT | platform::FILE_ATTR_DIRECTORY);
-    EXPECT_EQ(platform::setFileAttributes(dir.enginePath("link"), platform::FILE_ATTR_NORMAL), 0);
+              platform::kAttributeReparsePoint | platform::kAttributeDirectory);
+    EXPECT_EQ(platform::setFileAttributes(dir.enginePath("link"), platform::kAttributeNormal), 0);
     EXPECT_EQ(modeOf(dir.file("file.txt")), 0444u);
 
     std::uint64_t when = 0;

@@ -25,11 +25,11 @@ namespace {
 // Opens source and target, copies, closes both; the copy's result, or the
 // failed open's.
 std::int64_t copyFile(const CStdStr& source, const CStdStr& target) {
-    OFSTRUCT info;
-    const int in = lzOpenFile(source, info, OF_READ);
+    LzOpenInfo info;
+    const int in = lzOpenFile(source, info, kLzRead);
     if (in < 0)
         return in;
-    const int out = lzOpenFile(target, info, OF_CREATE);
+    const int out = lzOpenFile(target, info, kLzCreate);
     if (out < 0) {
         lzClose(in);
         return out;
@@ -67,10 +67,10 @@ TEST(LzExpandTest, ExpandedNameComesFromTheHeader) {
 
 TEST(LzExpandTest, ExpandedNameOfABadFileIsAnError) {
     const std::pair<const char*, int> cases[] = {
-        {"bad-missing-char.ex_", LZERROR_BADVALUE}, // a stored backslash would make a path
-        {"bad-magic.ex_", LZERROR_READ},
-        {"unknown-method.ex_", LZERROR_UNKNOWNALG},
-        {"missing.ex_", LZERROR_BADINHANDLE},
+        {"bad-missing-char.ex_", kLzErrorBadValue}, // a stored backslash would make a path
+        {"bad-magic.ex_", kLzErrorRead},
+        {"unknown-method.ex_", kLzErrorUnknownAlg},
+        {"missing.ex_", kLzErrorBadInHandle},
     };
     for (const auto& [file, error] : cases) {
         CStdStr expanded = "untouched";
@@ -100,12 +100,12 @@ TEST(LzExpandTest, CopyExpandsSzddAndCopiesEverythingElse) {
 
 TEST(LzExpandTest, BadFilesFailWithoutLeavingATarget) {
     const std::pair<const char*, int> cases[] = {
-        {"truncated.ex_", LZERROR_READ},
-        {"huge-length.ex_", LZERROR_READ},
-        {"bad-magic.ex_", LZERROR_READ},
-        {"truncated-header.ex_", LZERROR_READ},
-        {"unknown-method.ex_", LZERROR_UNKNOWNALG},
-        {"missing.ex_", LZERROR_BADINHANDLE},
+        {"truncated.ex_", kLzErrorRead},
+        {"huge-length.ex_", kLzErrorRead},
+        {"bad-magic.ex_", kLzErrorRead},
+        {"truncated-header.ex_", kLzErrorRead},
+        {"unknown-method.ex_", kLzErrorUnknownAlg},
+        {"missing.ex_", kLzErrorBadInHandle},
     };
     for (const auto& [file, error] : cases) {
         TempDir dir;
@@ -120,46 +120,46 @@ TEST(LzExpandTest, OpenChecksStyleAndFolderButNotPathLength) {
     TempDir dir;
     // Beyond what the Windows library's record holds: no short form could
     // bring it within that here, so it opens as it is.
-    const std::string longName(LZ_MAX_PATH + 40, 'a');
+    const std::string longName(kLzMaxPath + 40, 'a');
     const CStdStr longPath = dir.enginePath(longName);
     writeFile(dir.file(longName), "plain");
-    OFSTRUCT info;
+    LzOpenInfo info;
 
-    const int handle = lzOpenFile(longPath, info, OF_READ);
+    const int handle = lzOpenFile(longPath, info, kLzRead);
     EXPECT_GE(handle, 0);
     EXPECT_EQ(info.pathName, longPath);
     lzClose(handle);
-    const int created = lzOpenFile(longPath + "b", info, OF_CREATE);
+    const int created = lzOpenFile(longPath + "b", info, kLzCreate);
     EXPECT_GE(created, 0);
     lzClose(created);
 
-    EXPECT_EQ(lzOpenFile(dir.enginePath("missing"), info, OF_READ), LZERROR_BADINHANDLE);
+    EXPECT_EQ(lzOpenFile(dir.enginePath("missing"), info, kLzRead), kLzErrorBadInHandle);
     EXPECT_EQ(info.errorCode, winerr::FILE_NOT_FOUND);
-    EXPECT_EQ(lzOpenFile(dir.enginePath("no-folder\\out"), info, OF_CREATE), LZERROR_BADOUTHANDLE);
+    EXPECT_EQ(lzOpenFile(dir.enginePath("no-folder\\out"), info, kLzCreate), kLzErrorBadOutHandle);
     EXPECT_EQ(info.errorCode, winerr::PATH_NOT_FOUND);
-    EXPECT_EQ(lzOpenFile(longPath, info, 2), LZERROR_BADVALUE);
+    EXPECT_EQ(lzOpenFile(longPath, info, 2), kLzErrorBadValue);
 }
 
 TEST(LzExpandTest, HandlesAreCheckedAndATargetIsWrittenOnce) {
     TempDir dir;
-    OFSTRUCT info;
-    const int in = lzOpenFile(engineForm(fixture("setup.ex_")), info, OF_READ);
-    const int out = lzOpenFile(dir.enginePath("out"), info, OF_CREATE);
-    const int unused = lzOpenFile(dir.enginePath("unused"), info, OF_CREATE);
+    LzOpenInfo info;
+    const int in = lzOpenFile(engineForm(fixture("setup.ex_")), info, kLzRead);
+    const int out = lzOpenFile(dir.enginePath("out"), info, kLzCreate);
+    const int unused = lzOpenFile(dir.enginePath("unused"), info, kLzCreate);
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     ASSERT_GE(unused, 0);
     // Until the copy completes, nothing is at the target's name.
     EXPECT_FALSE(testing_support::fileExists(dir.file("out")));
 
-    EXPECT_EQ(lzCopy(out, in), LZERROR_BADINHANDLE);
-    EXPECT_EQ(lzCopy(in, in), LZERROR_BADOUTHANDLE);
+    EXPECT_EQ(lzCopy(out, in), kLzErrorBadInHandle);
+    EXPECT_EQ(lzCopy(in, in), kLzErrorBadOutHandle);
     EXPECT_EQ(lzCopy(in, out), static_cast<std::int64_t>(original("setup.exe").size()));
-    EXPECT_EQ(lzCopy(in, out), LZERROR_BADOUTHANDLE);
+    EXPECT_EQ(lzCopy(in, out), kLzErrorBadOutHandle);
     lzClose(in);
     lzClose(out);
     lzClose(unused);
-    EXPECT_EQ(lzCopy(in, unused), LZERROR_BADINHANDLE);
+    EXPECT_EQ(lzCopy(in, unused), kLzErrorBadInHandle);
     EXPECT_EQ(readFile(dir.file("out")), original("setup.exe"));
     EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"out"});
 }

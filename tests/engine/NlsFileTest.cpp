@@ -219,13 +219,12 @@ TEST(UserLocaleTest, ComesFromTheEnvironment) {
 TEST(UserLocaleTest, IsoNamesOfOtherLanguagesComeFromTheMap) {
     Locale locale("C");
     CStdStr name;
-    EXPECT_TRUE(platform::localeIsoName(3084, platform::LOCALE_ISO639_LANGUAGE_NAME, name));
+    EXPECT_TRUE(platform::localeIsoName(3084, platform::IsoName::Language, name));
     EXPECT_EQ(name, "fr");
-    EXPECT_TRUE(platform::localeIsoName(3084, platform::LOCALE_ISO3166_COUNTRY_NAME, name));
+    EXPECT_TRUE(platform::localeIsoName(3084, platform::IsoName::Country, name));
     EXPECT_EQ(name, "CA");
-    EXPECT_FALSE(platform::localeIsoName(1057, platform::LOCALE_ISO3166_COUNTRY_NAME, name));
-    EXPECT_FALSE(platform::localeIsoName(4711, platform::LOCALE_ISO639_LANGUAGE_NAME, name));
-    EXPECT_FALSE(platform::localeIsoName(1033, 0x1001, name));
+    EXPECT_FALSE(platform::localeIsoName(1057, platform::IsoName::Country, name));
+    EXPECT_FALSE(platform::localeIsoName(4711, platform::IsoName::Language, name));
 }
 
 // --- choosing a language ---

@@ -23,7 +23,7 @@ using testing_support::writeFile;
 std::uint32_t runToEnd(const CStdStr& commandLine) {
     platform::ProcessHandle process = nullptr;
     EXPECT_EQ(platform::createProcess(commandLine, {}, false, process), winerr::SUCCESS);
-    EXPECT_EQ(platform::waitForProcess(process, platform::WAIT_FOREVER),
+    EXPECT_EQ(platform::waitForProcess(process, platform::kWaitForever),
               platform::WaitResult::Ended);
     std::uint32_t exitCode = 0xDEAD;
     EXPECT_TRUE(platform::processExitCode(process, exitCode));
@@ -134,7 +134,7 @@ TEST(ProcessTest, ProgramEndedBySignalReportsAFailureCode) {
               winerr::SUCCESS);
     ASSERT_TRUE(child_report::waitForFile(dir.file("report"), std::chrono::seconds(5)));
     ::kill(static_cast<pid_t>(readReport(dir.file("report")).pid), SIGTERM);
-    EXPECT_EQ(platform::waitForProcess(process, platform::WAIT_FOREVER),
+    EXPECT_EQ(platform::waitForProcess(process, platform::kWaitForever),
               platform::WaitResult::Ended);
     std::uint32_t exitCode = 0;
     ASSERT_TRUE(platform::processExitCode(process, exitCode));

@@ -164,14 +164,14 @@ TEST_F(RegistryStoreTest, LongBinaryValuesWrapAndReadBackWhole) {
     ASSERT_TRUE(
         registry.WriteValue("HKLM", "Software\\Pellam", "Blob", valueOf(VALUE_BINARY, 0, hex)));
 
-    platform::RegKey key = registry.openKey("HKLM", "Software\\Pellam", platform::KEY_READ);
+    platform::RegKey key = registry.openKey("HKLM", "Software\\Pellam", platform::kKeyRead);
     ASSERT_NE(key, nullptr);
     std::string data(200, '\0');
     unsigned size = static_cast<unsigned>(data.size());
     unsigned type = 0;
     EXPECT_EQ(platform::regQueryValue(key, "Blob", &type, &data[0], &size), 0);
     platform::regCloseKey(key);
-    EXPECT_EQ(type, platform::REG_BINARY);
+    EXPECT_EQ(type, platform::kRegBinary);
     EXPECT_EQ(data.substr(0, size), bytes);
 
     const std::string file = readFile(m_store.path());
@@ -322,7 +322,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNoUpdateAndReadersNeverSeeAHalfWr
         int faults = 0;
         while (!fileExists(done)) {
             const std::string bytes = readFile(m_store.path());
-            posix::RegFile file;
+            common::RegFile file;
             std::string problem;
             const size_t count = occurrences(bytes, utf16("\"w"));
             if (!file.parse(bytes, problem) || count < seen)
@@ -413,8 +413,8 @@ TEST_F(RegistryStoreTest, PlatformDefaultsLieReadOnlyBeneathTheStore) {
     ClearedDefaults cleared;
     const char* const key = "Software\\Microsoft\\Windows\\CurrentVersion";
     posix::addRegistryDefault(std::string("HKEY_LOCAL_MACHINE\\") + key, "ProgramFilesDir",
-                              platform::REG_SZ, std::string("C:\\Program Files", 17));
-    posix::addRegistryDefault("HKEY_CLASSES_ROOT\\.txt", "", platform::REG_SZ,
+                              platform::kRegString, std::string("C:\\Program Files", 17));
+    posix::addRegistryDefault("HKEY_CLASSES_ROOT\\.txt", "", platform::kRegString,
                               std::string("txtfile", 8));
     Registry registry;
     EXPECT_EQ(registry.readValueText("HKLM", key, "programfilesdir"), "C:\\Program Files");
@@ -462,13 +462,13 @@ TEST_F(RegistryStoreTest, HandlesAnswerAsTheWindowsCallsDo) {
                        "\n\"Name\"=\"machine\"\n"
                        "\"Odd\"=hex(b):01,02,03,04,05,06,07,08\n");
     platform::RegKey key = nullptr;
-    ASSERT_EQ(platform::regOpenKey(platform::HKEY_LOCAL_MACHINE, "software\\PELLAM",
-                                   platform::KEY_READ, key),
+    ASSERT_EQ(platform::regOpenKey(platform::kLocalMachineKey, "software\\PELLAM",
+                                   platform::kKeyRead, key),
               0);
     unsigned type = 0;
     unsigned size = 0;
     EXPECT_EQ(platform::regQueryValue(key, "Name", &type, nullptr, &size), 0);
-    EXPECT_EQ(type, platform::REG_SZ);
+    EXPECT_EQ(type, platform::kRegString);
     EXPECT_EQ(size, 8u);
     char buffer[16] = {};
     size = 4;
@@ -480,25 +480,25 @@ TEST_F(RegistryStoreTest, HandlesAnswerAsTheWindowsCallsDo) {
     EXPECT_EQ(std::string(buffer, size), std::string("\1\2\3\4\5\6\7\x08"));
     EXPECT_EQ(platform::regQueryValue(key, "Missing", &type, nullptr, &size),
               winerr::FILE_NOT_FOUND);
-    EXPECT_EQ(platform::regSetValue(key, "x", platform::REG_SZ, "a", 2), winerr::ACCESS_DENIED);
+    EXPECT_EQ(platform::regSetValue(key, "x", platform::kRegString, "a", 2), winerr::ACCESS_DENIED);
 
     platform::RegKey missing = key;
-    EXPECT_EQ(platform::regOpenKey(key, "Missing", platform::KEY_READ, missing),
+    EXPECT_EQ(platform::regOpenKey(key, "Missing", platform::kKeyRead, missing),
               winerr::FILE_NOT_FOUND);
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(platform::regCloseKey(key), 0);
-    EXPECT_EQ(platform::regCloseKey(platform::HKEY_LOCAL_MACHINE), 0);
+    EXPECT_EQ(platform::regCloseKey(platform::kLocalMachineKey), 0);
 
     const std::string before = readFile(m_store.path());
-    ASSERT_EQ(platform::regOpenKey(platform::HKEY_LOCAL_MACHINE, "Software\\Pellam",
-                                   platform::KEY_ALL_ACCESS, key),
+    ASSERT_EQ(platform::regOpenKey(platform::kLocalMachineKey, "Software\\Pellam",
+                                   platform::kKeyAllAccess, key),
               0);
-    EXPECT_EQ(platform::regSetValue(key, "two\nlines", platform::REG_SZ, "a", 2),
+    EXPECT_EQ(platform::regSetValue(key, "two\nlines", platform::kRegString, "a", 2),
               winerr::INVALID_PARAMETER);
     platform::regCloseKey(key);
     EXPECT_EQ(readFile(m_store.path()), before);
 
-    platform::RegKey remote = platform::HKEY_USERS;
-    EXPECT_EQ(platform::regConnect("FARAWAY", platform::HKEY_USERS, remote), winerr::BAD_NETPATH);
+    platform::RegKey remote = platform::kUsersKey;
+    EXPECT_EQ(platform::regConnect("FARAWAY", platform::kUsersKey, remote), winerr::BAD_NETPATH);
     EXPECT_EQ(remote, nullptr);
 }

@@ -29,25 +29,23 @@ struct FaultGuard {
 
 } // namespace
 
-TEST(SetupApiTest, OffersItsThreeEntryPointsByName) {
+TEST(SetupApiTest, OffersEveryCallUnlessTheSeamTakesItAway) {
     FaultGuard guard;
     EXPECT_TRUE(loadSetupApi());
-    EXPECT_TRUE(setupApiHasEntryPoint("SetupGetFileCompressionInfoExA"));
-    EXPECT_TRUE(setupApiHasEntryPoint("SetupGetFileCompressionInfoA"));
-    EXPECT_TRUE(setupApiHasEntryPoint("SetupDecompressOrCopyFileA"));
-    EXPECT_FALSE(setupApiHasEntryPoint("SetupIterateCabinetA"));
-    EXPECT_FALSE(setupApiHasEntryPoint("setupdecompressorcopyfilea"));
+    for (SetupApiCall call : {SetupApiCall::CompressionInfoEx, SetupApiCall::CompressionInfo,
+                              SetupApiCall::DecompressOrCopyFile})
+        EXPECT_TRUE(setupApiOffers(call));
 
     ExpandFaults faults;
-    faults.missingEntryPoints = {SETUP_GET_FILE_COMPRESSION_INFO_EX};
+    faults.missingCalls = {SetupApiCall::CompressionInfoEx};
     setExpandFaults(faults);
-    EXPECT_FALSE(setupApiHasEntryPoint(SETUP_GET_FILE_COMPRESSION_INFO_EX));
-    EXPECT_TRUE(setupApiHasEntryPoint(SETUP_GET_FILE_COMPRESSION_INFO));
+    EXPECT_FALSE(setupApiOffers(SetupApiCall::CompressionInfoEx));
+    EXPECT_TRUE(setupApiOffers(SetupApiCall::CompressionInfo));
 
     faults.setupApiMissing = true;
     setExpandFaults(faults);
     EXPECT_FALSE(loadSetupApi());
-    EXPECT_FALSE(setupApiHasEntryPoint(SETUP_DECOMPRESS_OR_COPY_FILE));
+    EXPECT_FALSE(setupApiOffers(SetupApiCall::DecompressOrCopyFile));
 }
 
 TEST(SetupApiTest, QueryReportsTypeAndSizes) {
@@ -60,15 +58,15 @@ TEST(SetupApiTest, QueryReportsTypeAndSizes) {
     };
     const std::uint64_t twoFiles = original("readme.txt").size() + original("setup.exe").size();
     const Case cases[] = {
-        {"setup.ex_", 0, FILE_COMPRESSION_WINLZA, 0, "setup.exe"},
-        {"readme.tx_", 0, FILE_COMPRESSION_WINLZA, 0, "readme.txt"},
-        {"driver.cab", 0, FILE_COMPRESSION_MSZIP, 0, "driver.inf"},
-        {"no-nul-name.cab", 0, FILE_COMPRESSION_MSZIP, 0, "driver.inf"},
-        {"stored.cab", 0, FILE_COMPRESSION_NTCAB, 0, "readme.txt"},
-        {"two-files.cab", 0, FILE_COMPRESSION_NTCAB, twoFiles, nullptr},
-        {"originals/setup.exe", 0, FILE_COMPRESSION_NONE, 0, "setup.exe"},
+        {"setup.ex_", 0, kCompressionLz, 0, "setup.exe"},
+        {"readme.tx_", 0, kCompressionLz, 0, "readme.txt"},
+        {"driver.cab", 0, kCompressionMszip, 0, "driver.inf"},
+        {"no-nul-name.cab", 0, kCompressionMszip, 0, "driver.inf"},
+        {"stored.cab", 0, kCompressionCabinet, 0, "readme.txt"},
+        {"two-files.cab", 0, kCompressionCabinet, twoFiles, nullptr},
+        {"originals/setup.exe", 0, kCompressionNone, 0, "setup.exe"},
         // What the header claims is reported, never acted on.
-        {"huge-length.ex_", 0, FILE_COMPRESSION_WINLZA, 0xFFFFFFFFu, nullptr},
+        {"huge-length.ex_", 0, kCompressionLz, 0xFFFFFFFFu, nullptr},
         {"bad-magic.ex_", winerr::INVALID_DATA, 0, 0, nullptr},
         {"truncated-header.ex_", winerr::INVALID_DATA, 0, 0, nullptr},
         {"unknown-method.ex_", winerr::INVALID_DATA, 0, 0, nullptr},
@@ -111,7 +109,7 @@ TEST(SetupApiTest, QueryFindsTheCompressedFormOfAMissingName) {
     CStdStr actual;
     ASSERT_TRUE(getFileCompressionInfoEx(dir.enginePath("setup.exe"), sourceSize, targetSize, type,
                                          &actual));
-    EXPECT_EQ(type, FILE_COMPRESSION_WINLZA);
+    EXPECT_EQ(type, kCompressionLz);
     EXPECT_EQ(actual, dir.enginePath("setup.ex_"));
 
     int copyType = -1;
@@ -128,15 +126,15 @@ TEST(SetupApiTest, ExpandsGoodFilesToTheirOriginals) {
         const char* original; // nullptr: the file's own bytes
     };
     const Case cases[] = {
-        {"setup.ex_", -1, FILE_COMPRESSION_WINLZA, "setup.exe"},
-        {"readme.tx_", FILE_COMPRESSION_MSZIP, FILE_COMPRESSION_WINLZA, "readme.txt"},
-        {"LongName.sy_", -1, FILE_COMPRESSION_WINLZA, "LongName.sys"},
-        {"driver.cab", FILE_COMPRESSION_MSZIP, FILE_COMPRESSION_MSZIP, "driver.inf"},
-        {"no-nul-name.cab", -1, FILE_COMPRESSION_MSZIP, "driver.inf"},
-        {"stored.cab", -1, FILE_COMPRESSION_NTCAB, "readme.txt"},
-        {"originals/mixed.exe", -1, FILE_COMPRESSION_NONE, "mixed.exe"},
+        {"setup.ex_", -1, kCompressionLz, "setup.exe"},
+        {"readme.tx_", kCompressionMszip, kCompressionLz, "readme.txt"},
+        {"LongName.sy_", -1, kCompressionLz, "LongName.sys"},
+        {"driver.cab", kCompressionMszip, kCompressionMszip, "driver.inf"},
+        {"no-nul-name.cab", -1, kCompressionMszip, "driver.inf"},
+        {"stored.cab", -1, kCompressionCabinet, "readme.txt"},
+        {"originals/mixed.exe", -1, kCompressionNone, "mixed.exe"},
         // Told there is no compression, it copies even a compressed file.
-        {"setup.ex_", FILE_COMPRESSION_NONE, FILE_COMPRESSION_NONE, nullptr},
+        {"setup.ex_", kCompressionNone, kCompressionNone, nullptr},
     };
     for (const Case& c : cases) {
         TempDir dir;

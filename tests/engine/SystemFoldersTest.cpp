@@ -40,18 +40,4 @@ TEST(SystemFoldersTest, UserDirsAreReadAsTheXdgToolsWriteThem) {
         EXPECT_EQ(posix::parseXdgUserFolder(c.text, "DOCUMENTS", c.home), c.folder) << c.text;
 }
 
-TEST(SystemFoldersTest, EveryDriveLetterNamesTheOneFileTree) {
-    const int root = platform::driveType("\\");
-    EXPECT_NE(root, platform::DRIVE_NO_ROOT_DIR);
-    for (const char* drive : {"C:\\", "c:", "D:\\", "Z:"})
-        EXPECT_EQ(platform::driveType(drive), root) << drive;
-}
-
-TEST(SystemFoldersTest, DriveTypeOfNothingIsNoRoot) {
-    TempDir dir;
-    EXPECT_EQ(platform::driveType(""), platform::DRIVE_NO_ROOT_DIR);
-    EXPECT_EQ(platform::driveType(dir.enginePath("missing")), platform::DRIVE_NO_ROOT_DIR);
-    EXPECT_NE(platform::driveType(dir.enginePath()), platform::DRIVE_NO_ROOT_DIR);
-}
-
 } // namespace

@@ -366,7 +366,7 @@ TEST_F(UncompressTest, LongPathsKeepTheirFolderAndStillExpand) {
     const std::string deepTemp = "temp/" + std::string(70, 't') + "/" + std::string(60, 'u');
     fs::create_directories(file(deepTemp));
     testing_support::ScopedEnvironment tempFolder("TMPDIR", file(deepTemp).c_str());
-    ASSERT_GE(engine(deep + "/setup.ex_").size(), platform::LZ_MAX_PATH);
+    ASSERT_GE(engine(deep + "/setup.ex_").size(), platform::kLzMaxPath);
     ASSERT_TRUE(uncompress(PathObject(engine(deep) + "\\setup.ex_")));
     EXPECT_EQ(contentOf("installed"), (Contents{{"setup.exe", original("setup.exe")}}));
     EXPECT_TRUE(contentOf(deepTemp).empty());
@@ -427,25 +427,25 @@ TEST_F(UncompressTest, CompressionTypeFromWhicheverQueryTheLibraryOffers) {
     const CStdStr cabinet = source("driver.cab").getFullPath();
     const CStdStr missing = engine("source\\missing.cab");
     struct Case {
-        std::vector<std::string> missingEntryPoints;
+        std::vector<platform::SetupApiCall> missingCalls;
         int cabinetType;
         const char* message; // for the missing file
     };
     const Case cases[] = {
         {{},
-         platform::FILE_COMPRESSION_MSZIP,
+         platform::kCompressionMszip,
          "SetupGetFileCompressionInfoEx failed with error code 2\n"},
-        {{platform::SETUP_GET_FILE_COMPRESSION_INFO_EX},
-         platform::FILE_COMPRESSION_MSZIP,
+        {{platform::SetupApiCall::CompressionInfoEx},
+         platform::kCompressionMszip,
          "SetupGetFileCompressionInfo failed with error code 2\n"},
-        {{platform::SETUP_GET_FILE_COMPRESSION_INFO_EX, platform::SETUP_GET_FILE_COMPRESSION_INFO},
+        {{platform::SetupApiCall::CompressionInfoEx, platform::SetupApiCall::CompressionInfo},
          -1,
          "Function in SetupApi.dll SetupGetFileCompressionInfoEx or SetupGetFileCompressionInfo "
          "failed to load. \n"},
     };
     for (const Case& c : cases) {
         platform::ExpandFaults faults;
-        faults.missingEntryPoints = c.missingEntryPoints;
+        faults.missingCalls = c.missingCalls;
         platform::setExpandFaults(faults);
         m_log.clear();
         EXPECT_EQ(Uncompress::GetCompressionType(cabinet), c.cabinetType);
@@ -455,17 +455,17 @@ TEST_F(UncompressTest, CompressionTypeFromWhicheverQueryTheLibraryOffers) {
     }
     platform::setExpandFaults({});
     EXPECT_EQ(Uncompress::GetCompressionType(source("setup.ex_").getFullPath()),
-              platform::FILE_COMPRESSION_WINLZA);
+              platform::kCompressionLz);
     EXPECT_EQ(Uncompress::GetCompressionType(source("stored.cab").getFullPath()),
-              platform::FILE_COMPRESSION_NTCAB);
+              platform::kCompressionCabinet);
     EXPECT_EQ(Uncompress::GetCompressionType(source("originals/setup.exe").getFullPath()),
-              platform::FILE_COMPRESSION_NONE);
+              platform::kCompressionNone);
 }
 
 TEST_F(UncompressTest, AnMszipCabinetNeedsTheDecompressEntryPoint) {
     setInstalled({{"driver.inf", "installed"}});
     platform::ExpandFaults faults;
-    faults.missingEntryPoints = {platform::SETUP_DECOMPRESS_OR_COPY_FILE};
+    faults.missingCalls = {platform::SetupApiCall::DecompressOrCopyFile};
     platform::setExpandFaults(faults);
     EXPECT_FALSE(uncompress(source("driver.cab")));
     EXPECT_EQ(contentOf("installed"), (Contents{{"driver.inf", "installed"}}));

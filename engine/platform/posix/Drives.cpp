@@ -75,6 +75,9 @@ bool freeDiskSpace(const CStdStr& folder, std::uint64_t& bytesAvailable) {
     return true;
 }
 
+// There are no drive letters: the roots are the mount points of the iso9660
+// and udf file systems, in the order of the mount table (/proc/self/mounts,
+// or the file KENDRY_MOUNT_TABLE names).
 std::vector<CStdStr> opticalDriveRoots() {
     std::vector<CStdStr> roots;
     const char* override = std::getenv(kMountTableOverride);

@@ -12,27 +12,6 @@
 namespace posix::expand {
 namespace {
 
-struct FaultState {
-    platform::ExpandFaults faults;
-    long calls = 0;
-};
-
-FaultState& faultState() {
-    static FaultState state;
-    return state;
-}
-
-// Counts one file call; true (with the error) when the seam makes it fail.
-bool injectedFailure(int& error) {
-    FaultState& state = faultState();
-    ++state.calls;
-    if (state.faults.failFileCall > 0 && state.calls == state.faults.failFileCall) {
-        error = state.faults.failError;
-        return true;
-    }
-    return false;
-}
-
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -53,7 +32,7 @@ std::string temporaryNameIn(const std::string& folder) {
 } // namespace
 
 std::int64_t readAt(int fd, void* buffer, size_t size, std::uint64_t offset, int& error) {
-    if (injectedFailure(error))
+    if (platform::expand_detail::fileCallFails(error))
         return -1;
     for (;;) {
         const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
@@ -67,7 +46,7 @@ std::int64_t readAt(int fd, void* buffer, size_t size, std::uint64_t offset, int
 }
 
 bool writeAllAt(int fd, const unsigned char* data, size_t size, std::uint64_t offset, int& error) {
-    if (injectedFailure(error))
+    if (platform::expand_detail::fileCallFails(error))
         return false;
     while (size > 0) {
         const ssize_t put = ::pwrite(fd, data, size, static_cast<off_t>(offset));
@@ -84,10 +63,6 @@ bool writeAllAt(int fd, const unsigned char* data, size_t size, std::uint64_t of
     return true;
 }
 
-const platform::ExpandFaults& currentFaults() {
-    return faultState().faults;
-}
-
 SourceFile::~SourceFile() {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -97,7 +72,7 @@ Outcome SourceFile::open(const CStdStr& enginePath) {
     if (enginePath.empty())
         return failed(Failure::Open, winerr::FILE_NOT_FOUND);
     int error = 0;
-    if (injectedFailure(error))
+    if (platform::expand_detail::fileCallFails(error))
         return failed(Failure::Open, error);
     // O_NONBLOCK keeps a FIFO at the path from stalling the open.
     const int fd = ::open(toNative(enginePath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -122,7 +97,7 @@ Outcome PendingTarget::create(const CStdStr& enginePath) {
     if (m_target.empty() || m_target.back() == '/')
         return failed(Failure::Create, winerr::INVALID_NAME);
     int error = 0;
-    if (injectedFailure(error))
+    if (platform::expand_detail::fileCallFails(error))
         return failed(Failure::Create, error);
     const std::string folder = folderOf(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -153,7 +128,8 @@ Outcome PendingTarget::commit() {
     // close() is where some file systems report a failed write.
     if (::close(fd) != 0) {
         error = winErrorFromErrno(errno);
-    } else if (!injectedFailure(error) && ::rename(m_temporary.c_str(), m_target.c_str()) == 0) {
+    } else if (!platform::expand_detail::fileCallFails(error) &&
+               ::rename(m_temporary.c_str(), m_target.c_str()) == 0) {
         m_temporary.clear();
         folderEntriesChanged();
         return Outcome{};
@@ -176,15 +152,3 @@ void PendingTarget::discard() {
 }
 
 } // namespace posix::expand
-
-namespace platform {
-
-void setExpandFaults(const ExpandFaults& faults) {
-    posix::expand::faultState() = {faults, 0};
-}
-
-long expandFileCalls() {
-    return posix::expand::faultState().calls;
-}
-
-} // namespace platform

@@ -81,7 +81,4 @@ private:
     std::string m_target;
 };
 
-// The faults the test seam has put in force.
-const platform::ExpandFaults& currentFaults();
-
 } // namespace posix::expand

@@ -28,7 +28,7 @@ Outcome readSzddHeader(const unsigned char* bytes, size_t size, Header& header) 
     if (bytes[8] != SZDD_METHOD_LZ)
         return failed(Failure::UnknownMethod, winerr::INVALID_DATA);
     header.format = Format::Szdd;
-    header.compressionType = platform::FILE_COMPRESSION_WINLZA;
+    header.compressionType = platform::kCompressionLz;
     header.missingChar = static_cast<char>(bytes[9]);
     header.targetSize = littleEndian32(bytes + 10);
     return Outcome{};
@@ -81,8 +81,8 @@ Outcome readCabinetHeader(const SourceFile& source, Header& header) {
     if (!open.cabinet)
         return system.outcomeOf(decompressor.object->last_error(decompressor.object));
     header.format = Format::Cabinet;
-    header.compressionType = isSingleFileMszip(open.cabinet) ? platform::FILE_COMPRESSION_MSZIP
-                                                             : platform::FILE_COMPRESSION_NTCAB;
+    header.compressionType = isSingleFileMszip(open.cabinet) ? platform::kCompressionMszip
+                                                             : platform::kCompressionCabinet;
     header.targetSize = 0;
     for (const mscabd_file* file = open.cabinet->files; file; file = file->next)
         header.targetSize += file->length;

@@ -14,6 +14,7 @@
 
 #include "../FaultInjection.h"
 #include "../WinError.h"
+#include "../common/Native.h"
 #include "NativePath.h"
 
 namespace platform {
@@ -304,8 +305,6 @@ bool sameEntry(const std::string& first, const std::string& second) {
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// What every operation checks first: an injected fault, then the names no
-// operation can act on.
 // Marks the end of an operation that changes a folder's entries, whichever way it ends.
 struct EntriesChange {
     EntriesChange() = default;
@@ -314,18 +313,15 @@ struct EntriesChange {
     ~EntriesChange() { posix::folderEntriesChanged(); }
 };
 
-int checkPath(FileOperation operation, const CStdStr& path,
-              int emptyError = winerr::PATH_NOT_FOUND) {
-    if (int error = injectedFault(operation, path))
-        return error;
+// What every operation checks first: the names no operation can act on. No
+// network share can be reached from here.
+int checkPath(const CStdStr& path, int emptyError = winerr::PATH_NOT_FOUND) {
     if (path.empty())
         return emptyError;
     return isNetworkPath(path) ? winerr::BAD_NETPATH : 0;
 }
 
-int checkPaths(FileOperation operation, const CStdStr& source, const CStdStr& destination) {
-    if (int error = injectedFault(operation, source, destination))
-        return error;
+int checkPaths(const CStdStr& source, const CStdStr& destination) {
     if (source.empty() || destination.empty())
         return winerr::PATH_NOT_FOUND;
     return isNetworkPath(source, destination) ? winerr::BAD_NETPATH : 0;
@@ -333,10 +329,9 @@ int checkPaths(FileOperation operation, const CStdStr& source, const CStdStr& de
 
 } // namespace
 
-int getTempFileName(const CStdStr& folder, const CStdStr& prefix, CStdStr& created) {
+int native::getTempFileName(const CStdStr& folder, const CStdStr& prefix, CStdStr& created) {
     const EntriesChange change;
-    created.clear();
-    if (int error = checkPath(FileOperation::TempFileName, folder))
+    if (int error = checkPath(folder))
         return error;
     const std::string native = posix::toNative(folder);
     struct stat info;
@@ -375,8 +370,8 @@ int getCurrentDirectory(CStdStr& folder) {
     return 0;
 }
 
-int setCurrentDirectory(const CStdStr& folder) {
-    if (int error = checkPath(FileOperation::SetCurrentDirectory, folder, winerr::INVALID_NAME))
+int native::setCurrentDirectory(const CStdStr& folder) {
+    if (int error = checkPath(folder, winerr::INVALID_NAME))
         return error;
     const std::string native = posix::toNative(folder);
     if (::chdir(native.c_str()) == 0)
@@ -392,9 +387,9 @@ int setCurrentDirectory(const CStdStr& folder) {
     return errorFor(errno, native);
 }
 
-int createDirectory(const CStdStr& path) {
+int native::createDirectory(const CStdStr& path) {
     const EntriesChange change;
-    if (int error = checkPath(FileOperation::CreateDirectory, path))
+    if (int error = checkPath(path))
         return error;
     const std::string native = posix::toNative(path);
     if (::mkdir(native.c_str(), 0777) == 0)
@@ -405,27 +400,27 @@ int createDirectory(const CStdStr& path) {
 std::uint32_t getFileAttributes(const CStdStr& path) {
     struct stat info;
     if (path.empty() || isNetworkPath(path))
-        return INVALID_FILE_ATTRIBUTES;
+        return kInvalidAttributes;
     // Asked for every file of a copy: the path as written is tried before any lookup.
     std::string native = posix::toNativeLiteral(path);
     if (::lstat(native.c_str(), &info) != 0) {
         const std::string found = posix::resolveMissing(native);
         if (found == native || ::lstat(found.c_str(), &info) != 0)
-            return INVALID_FILE_ATTRIBUTES;
+            return kInvalidAttributes;
         native = found;
     }
     if (S_ISLNK(info.st_mode))
-        return FILE_ATTR_REPARSE_POINT | (isFolder(native) ? FILE_ATTR_DIRECTORY : 0);
+        return kAttributeReparsePoint | (isFolder(native) ? kAttributeDirectory : 0);
     std::uint32_t attributes = 0;
     if (S_ISDIR(info.st_mode))
-        attributes |= FILE_ATTR_DIRECTORY;
+        attributes |= kAttributeDirectory;
     if (!(info.st_mode & S_IWUSR))
-        attributes |= FILE_ATTR_READONLY;
-    return attributes == 0 ? FILE_ATTR_NORMAL : attributes;
+        attributes |= kAttributeReadOnly;
+    return attributes == 0 ? kAttributeNormal : attributes;
 }
 
-int setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
-    if (int error = checkPath(FileOperation::SetFileAttributes, path))
+int native::setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
+    if (int error = checkPath(path))
         return error;
     const std::string native = posix::toNative(path);
     struct stat info;
@@ -434,7 +429,7 @@ int setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
     if (S_ISLNK(info.st_mode))
         return 0;
     mode_t mode = info.st_mode & 07777;
-    if (attributes & FILE_ATTR_READONLY)
+    if (attributes & kAttributeReadOnly)
         mode &= ~mode_t(0222);
     else
         mode |= S_IWUSR;
@@ -446,9 +441,8 @@ int setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
                : posix::winErrorFromErrno(errno);
 }
 
-int getLastWriteTime(const CStdStr& path, std::uint64_t& fileTime) {
-    fileTime = 0;
-    if (int error = checkPath(FileOperation::FileTime, path))
+int native::getLastWriteTime(const CStdStr& path, std::uint64_t& fileTime) {
+    if (int error = checkPath(path))
         return error;
     const std::string native = posix::toNative(path);
     struct stat info;
@@ -460,20 +454,16 @@ int getLastWriteTime(const CStdStr& path, std::uint64_t& fileTime) {
     return 0;
 }
 
-int compareFileTime(std::uint64_t first, std::uint64_t second) {
-    return first < second ? -1 : (first > second ? 1 : 0);
-}
-
-int copyFile(const CStdStr& source, const CStdStr& destination) {
+int native::copyFile(const CStdStr& source, const CStdStr& destination) {
     const EntriesChange change;
-    if (int error = checkPaths(FileOperation::CopyFile, source, destination))
+    if (int error = checkPaths(source, destination))
         return error;
     return CopyJob(source, destination).run();
 }
 
-int moveFile(const CStdStr& source, const CStdStr& destination) {
+int native::moveFile(const CStdStr& source, const CStdStr& destination) {
     const EntriesChange change;
-    if (int error = checkPaths(FileOperation::MoveFile, source, destination))
+    if (int error = checkPaths(source, destination))
         return error;
     const std::string sourceNative = posix::toNative(source);
     std::string destinationNative = posix::toNative(destination);
@@ -502,9 +492,9 @@ int moveFile(const CStdStr& source, const CStdStr& destination) {
     return errorFor(error, sourceNative);
 }
 
-int deleteFile(const CStdStr& path) {
+int native::deleteFile(const CStdStr& path) {
     const EntriesChange change;
-    if (int error = checkPath(FileOperation::DeleteFile, path))
+    if (int error = checkPath(path))
         return error;
     const std::string native = posix::toNative(path);
     struct stat info;
@@ -515,9 +505,9 @@ int deleteFile(const CStdStr& path) {
     return ::unlink(native.c_str()) == 0 ? 0 : errorFor(errno, native);
 }
 
-int removeDirectory(const CStdStr& path) {
+int native::removeDirectory(const CStdStr& path) {
     const EntriesChange change;
-    if (int error = checkPath(FileOperation::RemoveDirectory, path))
+    if (int error = checkPath(path))
         return error;
     const std::string native = posix::toNative(path);
     if (::rmdir(native.c_str()) == 0)
@@ -529,10 +519,12 @@ int removeDirectory(const CStdStr& path) {
     return errorFor(errno, native);
 }
 
+// Nothing here runs at restart.
 int moveFileAtRestart(const CStdStr&, const CStdStr&) {
     return winerr::NOT_SUPPORTED;
 }
 
+// File names have no 8.3 form here: the short form is the path itself.
 int getShortPathName(const CStdStr& path, CStdStr& shortPath) {
     shortPath.clear();
     if (isNetworkPath(path))

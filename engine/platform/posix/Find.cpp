@@ -150,11 +150,11 @@ bool fillRecord(const std::string& folder, const std::string& name, FindData& da
         return false;
     data = FindData();
     if (S_ISDIR(info.st_mode))
-        data.attributes |= FIND_ATTR_DIRECTORY;
+        data.attributes |= kAttributeDirectory;
     if (!(info.st_mode & S_IWUSR))
-        data.attributes |= FIND_ATTR_READONLY;
+        data.attributes |= kAttributeReadOnly;
     if (data.attributes == 0)
-        data.attributes = FIND_ATTR_NORMAL;
+        data.attributes = kAttributeNormal;
     // POSIX keeps no birth time; the status change time is the nearest.
     data.creationTime = toFileTime(info.st_ctim);
     data.lastAccessTime = toFileTime(info.st_atim);
@@ -215,7 +215,7 @@ int findFirstFile(const CStdStr& pattern, FindHandle& handle, FindData& data) {
     if (namePattern.empty())
         return winerr::FILE_NOT_FOUND;
     // No entry name is longer; the bound also keeps the matcher's work small.
-    if (namePattern.size() >= static_cast<size_t>(FIND_NAME_SIZE))
+    if (namePattern.size() >= static_cast<size_t>(kFindNameSize))
         return winerr::FILENAME_EXCED_RANGE;
     auto search = std::make_unique<FindSearch>();
     search->folder = posix::toNative(folder);

@@ -38,7 +38,7 @@ void addFolder(const char* key, const char* name, const std::string& folder) {
         return;
     const CStdStr text = toEngine(folder);
     // With its terminating NUL, as a REG_SZ value is stored.
-    addRegistryDefault(key, name, platform::REG_SZ, std::string(text.c_str(), text.size() + 1));
+    addRegistryDefault(key, name, platform::kRegString, std::string(text.c_str(), text.size() + 1));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ int userDefaultLangId() {
     return langIdOf(environmentLocale());
 }
 
-bool localeIsoName(int langId, int infoType, CStdStr& value) {
+bool localeIsoName(int langId, IsoName which, CStdStr& value) {
     EnvironmentLocale locale = environmentLocale();
     if (langIdOf(locale) != langId) {
         // Another language: its name in the map, when the map lists it.
@@ -105,12 +105,7 @@ bool localeIsoName(int langId, int infoType, CStdStr& value) {
         locale.country =
             underscore == std::string::npos ? CStdStr() : name.Mid(int(underscore) + 1);
     }
-    if (infoType == LOCALE_ISO639_LANGUAGE_NAME)
-        value = locale.language;
-    else if (infoType == LOCALE_ISO3166_COUNTRY_NAME)
-        value = locale.country;
-    else
-        return false;
+    value = which == IsoName::Language ? locale.language : locale.country;
     return !value.empty();
 }
 

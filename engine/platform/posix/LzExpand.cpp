@@ -60,22 +60,22 @@ int lzErrorOf(const Outcome& outcome) {
     case Failure::None:
         return 0;
     case Failure::Open:
-        return LZERROR_BADINHANDLE;
+        return kLzErrorBadInHandle;
     case Failure::Create:
-        return LZERROR_BADOUTHANDLE;
+        return kLzErrorBadOutHandle;
     case Failure::Write:
-        return LZERROR_WRITE;
+        return kLzErrorWrite;
     case Failure::UnknownMethod:
-        return LZERROR_UNKNOWNALG;
+        return kLzErrorUnknownAlg;
     case Failure::Memory:
-        return LZERROR_GLOBALLOC;
+        return kLzErrorGlobalAlloc;
     case Failure::NotSupported:
-        return LZERROR_BADVALUE;
+        return kLzErrorBadValue;
     case Failure::Read:
     case Failure::Damaged:
         break;
     }
-    return LZERROR_READ;
+    return kLzErrorRead;
 }
 
 // Characters a Windows file name cannot hold.
@@ -85,16 +85,17 @@ bool isNameCharacter(char ch) {
 
 } // namespace
 
-int lzOpenFile(const CStdStr& path, OFSTRUCT& info, int style) {
-    info = OFSTRUCT{};
-    const bool create = (style & OF_CREATE) != 0;
-    if (!create && style != OF_READ) {
+// File names have no short form here, so paths of any length are taken.
+int lzOpenFile(const CStdStr& path, LzOpenInfo& info, int style) {
+    info = LzOpenInfo{};
+    const bool create = (style & kLzCreate) != 0;
+    if (!create && style != kLzRead) {
         info.errorCode = winerr::INVALID_PARAMETER;
-        return LZERROR_BADVALUE;
+        return kLzErrorBadValue;
     }
     if (table().files.size() >= MAX_OPEN_FILES) {
         info.errorCode = winerr::TOO_MANY_OPEN_FILES;
-        return LZERROR_GLOBALLOC;
+        return kLzErrorGlobalAlloc;
     }
     auto file = std::make_unique<LzFile>();
     file->writable = create;
@@ -112,10 +113,10 @@ int lzOpenFile(const CStdStr& path, OFSTRUCT& info, int style) {
 std::int64_t lzCopy(int source, int target) {
     LzFile* in = find(source);
     if (!in || in->writable)
-        return LZERROR_BADINHANDLE;
+        return kLzErrorBadInHandle;
     LzFile* out = find(target);
     if (!out || !out->writable || out->used)
-        return LZERROR_BADOUTHANDLE;
+        return kLzErrorBadOutHandle;
     out->used = true;
     std::uint64_t written = 0;
     Outcome outcome = posix::expand::expand(in->source, in->header, out->target, written);
@@ -152,7 +153,7 @@ int getExpandedName(const CStdStr& path, CStdStr& expanded) {
     } else if (compressedName) {
         // A stored separator or wildcard would turn the name into another path.
         if (!isNameCharacter(header.missingChar))
-            return LZERROR_BADVALUE;
+            return kLzErrorBadValue;
         name.back() = header.missingChar;
     }
     expanded = name;

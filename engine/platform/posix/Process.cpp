@@ -335,7 +335,7 @@ WaitResult waitForProcess(ProcessHandle handle, std::uint32_t milliseconds) {
         return WaitResult::Failed;
     if (handle->ended)
         return WaitResult::Ended;
-    if (milliseconds == WAIT_FOREVER) {
+    if (milliseconds == kWaitForever) {
         handle->ended = reap(handle->pid, &handle->status);
         return handle->ended ? WaitResult::Ended : WaitResult::Failed;
     }
@@ -370,6 +370,9 @@ void closeProcess(ProcessHandle handle) {
     delete handle;
 }
 
+// The interpreter here is /bin/sh: it is given the batch file and the
+// arguments the command line splits into, each quoted so that the shell takes
+// them literally.
 CStdStr batchCommandLine(const CStdStr&, const CStdStr& commandLine, bool) {
     const std::vector<CStdStr> words = splitCommandLine(commandLine);
     if (words.empty())

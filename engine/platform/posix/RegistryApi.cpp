@@ -44,10 +44,10 @@ std::u16string wideName(const CStdStr& name) {
 
 } // namespace
 
-RegKey const HKEY_LOCAL_MACHINE = &s_localMachine;
-RegKey const HKEY_CURRENT_USER = &s_currentUser;
-RegKey const HKEY_USERS = &s_users;
-RegKey const HKEY_CURRENT_CONFIG = &s_currentConfig;
+RegKey const kLocalMachineKey = &s_localMachine;
+RegKey const kCurrentUserKey = &s_currentUser;
+RegKey const kUsersKey = &s_users;
+RegKey const kCurrentConfigKey = &s_currentConfig;
 
 int regConnect(const CStdStr& machine, RegKey predefinedRoot, RegKey& result) {
     result = nullptr;
@@ -69,7 +69,7 @@ int regOpenKey(RegKey key, const CStdStr& path, unsigned access, RegKey& result)
     const posix::RegistryStore store(key->root);
     if (const int error = store.keyExists(full))
         return error;
-    if ((access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)) != 0) {
+    if ((access & (kKeySetValue | kKeyCreateSubKey)) != 0) {
         if (const int error = store.canWrite())
             return error;
     }
@@ -80,7 +80,7 @@ int regOpenKey(RegKey key, const CStdStr& path, unsigned access, RegKey& result)
 int regQueryValue(RegKey key, const CStdStr& name, unsigned* type, void* data, unsigned* size) {
     if (!key)
         return winerr::INVALID_HANDLE;
-    if (!allows(key, KEY_QUERY_VALUE))
+    if (!allows(key, kKeyQueryValue))
         return winerr::ACCESS_DENIED;
     if (data && !size)
         return winerr::INVALID_PARAMETER;
@@ -108,7 +108,7 @@ int regQueryValue(RegKey key, const CStdStr& name, unsigned* type, void* data, u
 int regSetValue(RegKey key, const CStdStr& name, unsigned type, const void* data, unsigned size) {
     if (!key)
         return winerr::INVALID_HANDLE;
-    if (!allows(key, KEY_SET_VALUE))
+    if (!allows(key, kKeySetValue))
         return winerr::ACCESS_DENIED;
     if (!data && size > 0)
         return winerr::INVALID_PARAMETER;

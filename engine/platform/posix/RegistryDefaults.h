@@ -7,9 +7,11 @@
 #include <string>
 
 #include "../../CStdStr.h"
-#include "RegFile.h"
+#include "../common/RegFile.h"
 
 namespace posix {
+
+using namespace common;
 
 // Adds or replaces a default under a full key such as
 // "HKEY_LOCAL_MACHINE\Software\...". Texts are given in the ANSI code page,

@@ -6,9 +6,12 @@
 
 #include <string>
 
-#include "RegFile.h"
+#include "../common/RegFile.h"
 
 namespace posix {
+
+// The store's file format is shared by every platform.
+using namespace common;
 
 enum class RegRoot { LocalMachine, CurrentUser, Users, CurrentConfig };
 

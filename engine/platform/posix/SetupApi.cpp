@@ -1,8 +1,7 @@
 #include "../SetupApi.h"
 
-#include <cstring>
-
 #include "../WinError.h"
+#include "../common/Native.h"
 #include "ExpandIo.h"
 
 namespace platform {
@@ -14,9 +13,6 @@ using posix::expand::PendingTarget;
 using posix::expand::SourceFile;
 
 thread_local int lastError = winerr::SUCCESS;
-
-const char* const ENTRY_POINTS[] = {SETUP_GET_FILE_COMPRESSION_INFO_EX,
-                                    SETUP_GET_FILE_COMPRESSION_INFO, SETUP_DECOMPRESS_OR_COPY_FILE};
 
 // The setup library looks for the compressed form of a missing file: the same
 // name with its last character replaced by "_".
@@ -38,23 +34,18 @@ Outcome openSource(const CStdStr& source, SourceFile& file, CStdStr& opened) {
 
 } // namespace
 
+// The expanders here are our own, over libmspack, and offer every call.
+namespace native {
+
 bool loadSetupApi() {
-    return !posix::expand::currentFaults().setupApiMissing && posix::expand::libraryUsable();
+    return posix::expand::libraryUsable();
 }
 
-bool setupApiHasEntryPoint(const char* name) {
-    if (!name || !loadSetupApi())
-        return false;
-    for (const std::string& missing : posix::expand::currentFaults().missingEntryPoints) {
-        if (missing == name)
-            return false;
-    }
-    for (const char* entryPoint : ENTRY_POINTS) {
-        if (std::strcmp(entryPoint, name) == 0)
-            return true;
-    }
-    return false;
+bool setupApiOffers(SetupApiCall) {
+    return true;
 }
+
+} // namespace native
 
 int setupApiLastError() {
     return lastError;
@@ -94,7 +85,7 @@ int decompressOrCopyFile(const CStdStr& source, const CStdStr& target, int& type
     Outcome outcome = openSource(source, file, opened);
     Header header;
     header.sourceSize = header.targetSize = file.size();
-    if (outcome.ok() && type != FILE_COMPRESSION_NONE) {
+    if (outcome.ok() && type != kCompressionNone) {
         outcome = posix::expand::readHeader(file, true, header);
         if (outcome.ok())
             type = header.compressionType;

@@ -1,10 +1,8 @@
 #include "../SystemFolders.h"
 
 #include <cstdlib>
-#include <linux/magic.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -110,31 +108,6 @@ CStdStr printProcessorFolder() {
 
 CStdStr documentsFolder() {
     return engineFolder(posix::userDocumentsFolder());
-}
-
-// Every drive letter names the one file tree, so the answer is the kind of
-// the file system that holds the folder.
-int driveType(const CStdStr& root) {
-    const std::string native = posix::toNative(root);
-    struct statfs info;
-    if (native.empty() || ::statfs(native.c_str(), &info) != 0)
-        return DRIVE_NO_ROOT_DIR;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case ISOFS_SUPER_MAGIC:
-    case 0x15013346UL: // UDF
-        return DRIVE_CDROM;
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case CODA_SUPER_MAGIC:
-        return DRIVE_REMOTE;
-    case TMPFS_MAGIC:
-    case RAMFS_MAGIC:
-        return DRIVE_RAMDISK;
-    default:
-        return DRIVE_FIXED;
-    }
 }
 
 } // namespace platform

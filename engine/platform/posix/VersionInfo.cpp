@@ -6,8 +6,8 @@
 
 #include "../../DebugLog.h"
 #include "../CodePage.h"
+#include "../common/PeResource.h"
 #include "NativePath.h"
-#include "PeResource.h"
 
 namespace platform {
 namespace {
@@ -118,19 +118,19 @@ bool readBlock(const CStdStr& path, Block& block, const char* function) {
     block.clear();
     if (path.empty())
         return false;
-    posix::VersionResource resource = posix::readVersionResource(posix::toNative(path));
+    common::VersionResource resource = common::readVersionResource(posix::toNative(path));
     const char* defect = resource.defect;
-    if (resource.status == posix::ResourceStatus::Found) {
+    if (resource.status == common::ResourceStatus::Found) {
         Node root;
         if (readNode(resource.data, 0, resource.data.size(), root) && sameKey(root.key, kRootKey)) {
             resource.data.resize(root.end);
             block.swap(resource.data);
             return true;
         }
-        resource.status = posix::ResourceStatus::Damaged;
+        resource.status = common::ResourceStatus::Damaged;
         defect = "version block longer than its resource or without its key";
     }
-    if (resource.status == posix::ResourceStatus::Damaged)
+    if (resource.status == common::ResourceStatus::Damaged)
         KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
                    "%s is a damaged program file (%s); it is taken to have no version.",
                    path.c_str(), defect);

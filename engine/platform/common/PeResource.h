@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace posix {
+namespace common {
 
 enum class ResourceStatus {
     Found,      // data holds the resource's bytes
@@ -23,4 +23,4 @@ struct VersionResource {
 
 VersionResource readVersionResource(const std::string& nativePath);
 
-} // namespace posix
+} // namespace common

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace posix {
+namespace common {
 
 // A value as the registry holds it: a Win32 type number and its bytes;
 // texts are UTF-16LE with their NULs.
@@ -106,4 +106,4 @@ private:
     int m_firstUnreadableLine = 0;
 };
 
-} // namespace posix
+} // namespace common

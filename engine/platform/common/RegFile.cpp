@@ -7,7 +7,7 @@
 #include "../CodePage.h"
 #include "../RegistryApi.h"
 
-namespace posix {
+namespace common {
 namespace {
 
 const char16_t kVersion5[] = u"Windows Registry Editor Version 5.00";
@@ -148,7 +148,7 @@ DataResult readData(const std::u16string& text, size_t at, RegFormat format, Reg
         if (!readQuoted(text, at, value) || !onlyBlanksFrom(text, at))
             return DataResult::Bad;
         value += u'\0';
-        data = {platform::REG_SZ, toUtf16Bytes(value)};
+        data = {platform::kRegString, toUtf16Bytes(value)};
         return DataResult::Value;
     }
     if (at < text.size() && text[at] == u'-')
@@ -158,7 +158,7 @@ DataResult readData(const std::u16string& text, size_t at, RegFormat format, Reg
         unsigned number = 0;
         if (!readHex(text, at, 8, number) || !onlyBlanksFrom(text, at))
             return DataResult::Bad;
-        data.type = platform::REG_DWORD;
+        data.type = platform::kRegDword;
         data.bytes.clear();
         for (int shift = 0; shift < 32; shift += 8)
             data.bytes += static_cast<char>((number >> shift) & 0xFFu);
@@ -167,7 +167,7 @@ DataResult readData(const std::u16string& text, size_t at, RegFormat format, Reg
     if (!startsWithNoCase(text, at, "hex"))
         return DataResult::Bad;
     at += 3;
-    data.type = platform::REG_BINARY;
+    data.type = platform::kRegBinary;
     if (at < text.size() && text[at] == u'(') {
         ++at;
         if (!readHex(text, at, 8, data.type) || at >= text.size() || text[at] != u')')
@@ -229,8 +229,8 @@ std::u16string fromUtf16Bytes(const std::string& bytes) {
 }
 
 bool isTextType(unsigned type) {
-    return type == platform::REG_SZ || type == platform::REG_EXPAND_SZ ||
-           type == platform::REG_MULTI_SZ;
+    return type == platform::kRegString || type == platform::kRegExpandString ||
+           type == platform::kRegMultiString;
 }
 
 std::string dataFromAnsi(unsigned type, const std::string& data) {
@@ -558,7 +558,7 @@ RegFile::Entry RegFile::valueEntry(int keyId, const std::u16string& name,
 // else hex, wrapped with continuation lines.
 std::u16string RegFile::valueText(const std::u16string& name, const RegData& data) const {
     std::u16string text = name.empty() ? u"@=" : u"\"" + escape(name) + u"\"=";
-    if (data.type == platform::REG_SZ && data.bytes.size() >= 2 && data.bytes.size() % 2 == 0) {
+    if (data.type == platform::kRegString && data.bytes.size() >= 2 && data.bytes.size() % 2 == 0) {
         std::u16string value = fromUtf16Bytes(data.bytes);
         value.pop_back();
         const bool plain = data.bytes.substr(data.bytes.size() - 2) == std::string(2, '\0') &&
@@ -567,13 +567,13 @@ std::u16string RegFile::valueText(const std::u16string& name, const RegData& dat
                       platform::ansiToWide(platform::wideToAnsi(value)) == value))
             return text + u"\"" + escape(value) + u"\"" + m_newline;
     }
-    if (data.type == platform::REG_DWORD && data.bytes.size() == 4) {
+    if (data.type == platform::kRegDword && data.bytes.size() == 4) {
         unsigned number = 0;
         for (int i = 3; i >= 0; --i)
             number = number << 8 | static_cast<unsigned char>(data.bytes[static_cast<size_t>(i)]);
         return text + u"dword:" + hexText(number, 8) + m_newline;
     }
-    text += data.type == platform::REG_BINARY ? u"hex:" : u"hex(" + hexText(data.type, 1) + u"):";
+    text += data.type == platform::kRegBinary ? u"hex:" : u"hex(" + hexText(data.type, 1) + u"):";
     std::string bytes = data.bytes;
     if (m_format == RegFormat::Regedit4)
         bytes = dataToAnsi(data.type, bytes);
@@ -607,4 +607,4 @@ void RegFile::terminate(Entry& entry) const {
         entry.raw += encode(m_newline);
 }
 
-} // namespace posix
+} // namespace common

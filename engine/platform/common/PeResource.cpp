@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace posix {
+namespace common {
 namespace {
 
 constexpr uint16_t kDosMagic = 0x5A4D;        // "MZ"
@@ -286,4 +286,4 @@ VersionResource readVersionResource(const std::string& nativePath) {
     return result;
 }
 
-} // namespace posix
+} // namespace common
