@@ -44,14 +44,14 @@ void probeFirstPaint(wxDialog* page) {
 namespace StartUp {
 
 void OpenRunLog() {
-    SystemPath logFile(22, false);
+    SystemPath logFile(PathCode::TempFolder, false);
     logFile.setName("RuZidiv.log");
     theDebugLog.setFileName(logFile.getFullPath());
     theDebugLog.writeHeader("Setup.exe", "", "", "Kendry: to Launch Application.");
 }
 
 PathObject SetupIniPath() {
-    SystemPath setupIni(10, true);
+    SystemPath setupIni(PathCode::ProgramFolder, true);
     setupIni.setName("Setup.ini");
     return setupIni;
 }

@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/VersionInfo.h"
 #include "platform/WinError.h"
+#include "platform/common/WindowsPath.h"
 
 namespace FileOp {
 namespace {
@@ -19,8 +20,6 @@ const char* const kSource = ".\\FileOp.cpp";
 const char* const kRebootBatchName = "unsttmp0.bat";
 const char* const kRunOnceKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const char* const kRunOnceValue = "VtlTmpDelBat";
-const int kTempFolderCode = 22;
-const int kWindowsFolderCode = 23;
 const size_t kShortPathBuffer = 250;
 
 CStdStringList& pendingRenameList() {
@@ -36,19 +35,27 @@ CStdStringList& pendingRenameList() {
 // the server.
 bool splitRoot(CStdStr& rest, CStdStr& built) {
     built.clear();
-    if (rest.compare(0, 2, "\\\\") == 0) {
+    switch (platform::pathStart(rest)) {
+    case platform::PathStart::Network: {
         const int separator = rest.Find('\\', 2);
         if (separator < 0)
             return false;
         built = rest.Left(separator + 1);
         rest = rest.Mid(separator + 1);
-    } else if (!rest.empty() && rest[0] == '\\') {
+        break;
+    }
+    case platform::PathStart::Separator:
         built = "\\";
         rest = rest.Mid(1);
-    } else if (rest.Find(':') == 1) {
+        break;
+    case platform::PathStart::Drive: {
         const int rootLength = rest.Find('\\') == 2 ? 3 : 2;
         built = rest.Left(rootLength);
         rest = rest.Mid(rootLength);
+        break;
+    }
+    case platform::PathStart::Relative:
+        break;
     }
     return true;
 }
@@ -402,7 +409,7 @@ bool replaceOnReboot(const CStdStr& source, const CStdStr& destination) {
 }
 
 void addToRebootBatFile(const CStdStr& folder) {
-    const CStdStr batchPath = inSystemFolder(kTempFolderCode, kRebootBatchName);
+    const CStdStr batchPath = inSystemFolder(PathCode::TempFolder, kRebootBatchName);
     if (batchPath == kRebootBatchName) {
         KENDRY_LOG(kSource, "FileOp::addToRebootBatFile", LOG_ERROR, "file %s could not be saved.",
                    batchPath.c_str());
@@ -421,9 +428,9 @@ void addToRebootBatFile(const CStdStr& folder) {
     }
     RegValue command;
     command.type = VALUE_STRING;
-    command.text = CStdStr::Formatted("%s /C \"%s\"",
-                                      inSystemFolder(kWindowsFolderCode, "command.com").c_str(),
-                                      batchPath.c_str());
+    command.text = CStdStr::Formatted(
+        "%s /C \"%s\"", inSystemFolder(PathCode::WindowsFolder, "command.com").c_str(),
+        batchPath.c_str());
     Registry().WriteValue("HKLM", kRunOnceKey, kRunOnceValue, command);
 }
 

@@ -30,7 +30,6 @@ const char* const kComponentsRegistryText = "WEB_UPDATE.ComponentsRegistry";
 const char* const kDriversValue = "Drivers";
 const char* const kDriverStoreFolder = "install\\x86";
 const char* const kLanguageText = "IS_LANG";
-constexpr int kProgramFolderCode = 10;
 
 bool isSeparator(char ch) {
     return ch == '\\' || ch == '/';
@@ -99,7 +98,7 @@ CStdStr InfFile::CollapseParentDirs(const CStdStr& path) {
         return path;
     PathObject base;
     if (step == 0)
-        base = SystemPath(kProgramFolderCode);
+        base = SystemPath(PathCode::ProgramFolder);
     else
         base.setPath(path.Left(int(step)));
     CStdStr rest = path.Mid(int(step));

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kWindowsFolder = 23;
-constexpr int kSystemFolder = 19;
 constexpr int kShowNoActivate = 8;
 constexpr std::uint32_t kPumpStepMilliseconds = 1000;
 
@@ -51,7 +49,7 @@ bool isBatchFile(const CStdStr& token) {
 // cmd.exe, which wants the whole command line in quotes after /C.
 CStdStr interpreterLine(const CStdStr& command) {
     const bool nineX = OSInfo().is9xFamily();
-    SystemPath interpreter(nineX ? kWindowsFolder : kSystemFolder);
+    SystemPath interpreter(nineX ? PathCode::WindowsFolder : PathCode::SystemFolder);
     interpreter.setName(nineX ? "Command.com" : "cmd.exe");
     return platform::batchCommandLine(interpreter.getFullPath(), command, !nineX);
 }

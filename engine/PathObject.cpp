@@ -1,5 +1,7 @@
 #include "PathObject.h"
 
+#include "platform/common/WindowsPath.h"
+
 namespace {
 
 bool isSeparator(char ch) {
@@ -22,7 +24,7 @@ int sign(int value) {
 WindowsPathParts splitWindowsPath(const CStdStr& path) {
     WindowsPathParts parts;
     size_t start = 0;
-    if (path.size() >= 2 && path[1] == ':') {
+    if (platform::pathStart(path) == platform::PathStart::Drive) {
         parts.drive = path.substr(0, 2);
         start = 2;
     }
@@ -93,7 +95,7 @@ void splitPathRoot(const CStdStr& path, CStdStr& root, CStdStr& rest) {
         rest = path.substr(colon + 1);
         return;
     }
-    if (path.compare(0, 2, "\\\\") == 0) {
+    if (platform::pathStart(path) == platform::PathStart::Network) {
         const size_t serverEnd = path.find('\\', 2);
         if (serverEnd != std::string::npos && serverEnd > 2) {
             const size_t shareEnd = path.find('\\', serverEnd + 1);

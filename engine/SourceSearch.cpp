@@ -31,8 +31,6 @@ const char* const kSource = ".\\SystemPath.cpp";
 const char* const kCoInstallerFilesSection = "CoInstallers_Files";
 
 // Program codes of the system folders the search starts from.
-constexpr int kPackageRootCode = 0;
-constexpr int kProgramFilesCode = 14;
 
 bool fileExists(const CStdStr& path) {
     return FileOp::fileExists(PathObject(path));
@@ -82,7 +80,7 @@ CStdStr productFolderAbove(CStdStr folder, const CStdStr& prefix) {
 } // namespace
 
 CStdStr guessRootDir(CStdStr infPath, CStdStr prefix) {
-    const CStdStr base = SystemPath(kPackageRootCode).getDirectory();
+    const CStdStr base = SystemPath(PathCode::PackageRoot).getDirectory();
     if (holdsProduct(base))
         return answerFor(base);
     CStdStr found = checkSourceFromRegistry(SOURCE_SETUP_KEY, SOURCE_INSTALLATION_SOURCES, prefix);
@@ -129,7 +127,7 @@ CStdStr checkSourceFromRegistry(CStdStr keyPath, CStdStr valueName, CStdStr pref
 }
 
 CStdStr findCoInstallerFolder(CStdStr infPath) {
-    const CStdStr programFiles = SystemPath(kProgramFilesCode).getDirectory();
+    const CStdStr programFiles = SystemPath(PathCode::ProgramFiles).getDirectory();
     // Without an INF or a Program Files folder there is nothing to look for.
     if (infPath.empty() || programFiles.empty())
         return CStdStr();

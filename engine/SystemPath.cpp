@@ -27,10 +27,10 @@ struct RegistryFolder {
 };
 
 const RegistryFolder kRegistryFolders[] = {
-    {1, "HKLM", kMachineVersionKey, "CommonFilesDir"},
-    {14, "HKLM", kMachineVersionKey, "ProgramFilesDir"},
-    {15, "HKCU", kUserShellFolders, "SendTo"},
-    {27, "HKLM", kMachineShellFolders, "Common AppData"},
+    {PathCode::CommonFiles, "HKLM", kMachineVersionKey, "CommonFilesDir"},
+    {PathCode::ProgramFiles, "HKLM", kMachineVersionKey, "ProgramFilesDir"},
+    {PathCode::SendTo, "HKCU", kUserShellFolders, "SendTo"},
+    {PathCode::CommonAppData, "HKLM", kMachineShellFolders, "Common AppData"},
 };
 
 struct Subfolder {
@@ -40,13 +40,13 @@ struct Subfolder {
 };
 
 const Subfolder kSubfolders[] = {
-    {6, 23, "Driver Cache\\i386"},
-    {7, 23, "Driver Cache\\amd64"},
-    {8, 23, "Driver Cache\\x64"},
-    {9, 23, "Fonts"},
-    {20, 23, "Inf"},
-    {25, 11, "3"},
-    {26, 11, "2"},
+    {PathCode::DriverCacheI386, PathCode::WindowsFolder, "Driver Cache\\i386"},
+    {PathCode::DriverCacheAmd64, PathCode::WindowsFolder, "Driver Cache\\amd64"},
+    {PathCode::DriverCacheX64, PathCode::WindowsFolder, "Driver Cache\\x64"},
+    {PathCode::Fonts, PathCode::WindowsFolder, "Fonts"},
+    {PathCode::InfFolder, PathCode::WindowsFolder, "Inf"},
+    {PathCode::PrinterDrivers3, PathCode::PrinterDrivers, "3"},
+    {PathCode::PrinterDrivers2, PathCode::PrinterDrivers, "2"},
 };
 
 PathObject folder(const CStdStr& directory) {
@@ -98,22 +98,22 @@ PathObject cabinetIn(int code, const char* name) {
 
 // The first of x64, amd64 that holds the cabinet, else the i386 one unchecked.
 PathObject driverCabinet() {
-    // Code 5 on a system that is not 64-bit is the i386 folder of code 6;
+    // The driver cache on a system that is not 64-bit is its i386 folder;
     // naming it directly spares a second detection.
     if (!OSInfo().is64Bit())
-        return cabinetIn(6, kDriverCabinet);
-    for (int code : {8, 7}) {
+        return cabinetIn(PathCode::DriverCacheI386, kDriverCabinet);
+    for (int code : {PathCode::DriverCacheX64, PathCode::DriverCacheAmd64}) {
         const PathObject cabinet = cabinetIn(code, kDriverCabinet);
         if (cabinet.hasDirectory() && fileExists(cabinet))
             return cabinet;
     }
-    return cabinetIn(6, kDriverCabinet32);
+    return cabinetIn(PathCode::DriverCacheI386, kDriverCabinet32);
 }
 
 // Code 12: the printer-driver version folder of this system.
 PathObject driverVersionFolder() {
     const OSInfo os;
-    const PathObject drivers = resolve(11, false);
+    const PathObject drivers = resolve(PathCode::PrinterDrivers, false);
     if (os.getCode() == 4)
         return below(drivers, "2");
     if (os.is2000OrLater())
@@ -122,7 +122,7 @@ PathObject driverVersionFolder() {
 }
 
 PathObject driverFolderLevelsUp(int levels) {
-    PathObject drivers = resolve(11, false);
+    PathObject drivers = resolve(PathCode::PrinterDrivers, false);
     if (!OSInfo().isNtFamily())
         return drivers;
     for (int level = 0; level < levels; ++level)
@@ -152,59 +152,61 @@ bool resolveCode(int code, bool allUsers, PathObject& result) {
     if (findTableFolder(code, result))
         return true;
     switch (code) {
-    case 0:
-    case 28:
+    case PathCode::PackageRoot:
+    case PathCode::PackageRootToo:
         result = parentOf(parentOf(programFolder()));
         return true;
-    case 2:
+    case PathCode::CurrentFolder:
         result = folder(platform::currentFolder());
         return true;
-    case 3:
+    case PathCode::Desktop:
         result = shellFolder(allUsers, "Desktop", "Common Desktop");
         return true;
-    case 4:
+    case PathCode::DriverCabinet:
         result = driverCabinet();
         return true;
-    case 5:
-        result = resolve(OSInfo().is64Bit() ? 8 : 6, false);
+    case PathCode::DriverCache:
+        result = resolve(OSInfo().is64Bit() ? PathCode::DriverCacheX64 : PathCode::DriverCacheI386,
+                         false);
         return true;
-    case 10:
+    case PathCode::ProgramFolder:
         result = programFolder();
         return true;
-    case 11:
+    case PathCode::PrinterDrivers:
         result = folder(platform::printerDriverFolder());
         return true;
-    case 12:
+    case PathCode::PrinterDriversOfThisSystem:
         result = driverVersionFolder();
         return true;
-    case 13:
+    case PathCode::PrintProcessors:
         result = folder(platform::printProcessorFolder());
         return true;
-    case 16:
+    case PathCode::PrinterDriversTwoUp:
         result = driverFolderLevelsUp(2);
         return true;
-    case 17:
+    case PathCode::PrinterDriversOneUp:
         result = driverFolderLevelsUp(1);
         return true;
-    case 18:
+    case PathCode::ProgramsMenu:
         result = shellFolder(allUsers, "Programs", "Common Programs");
         return true;
-    case 19:
+    case PathCode::SystemFolder:
         result = folder(platform::systemFolder());
         return true;
-    case 21:
-        result = folder(splitWindowsPath(resolve(23, false).getDirectory()).drive);
+    case PathCode::WindowsDrive:
+        result =
+            folder(splitWindowsPath(resolve(PathCode::WindowsFolder, false).getDirectory()).drive);
         return true;
-    case 22:
+    case PathCode::TempFolder:
         result = folder(platform::temporaryFolder());
         return true;
-    case 23:
+    case PathCode::WindowsFolder:
         result = folder(platform::windowsFolder());
         return true;
-    case 24:
-        result = below(parentOf(resolve(11, false)), "Win40\\0");
+    case PathCode::PrinterDriversWin40:
+        result = below(parentOf(resolve(PathCode::PrinterDrivers, false)), "Win40\\0");
         return true;
-    case 29:
+    case PathCode::Documents:
         result = folder(platform::documentsFolder());
         return true;
     default:
@@ -231,9 +233,9 @@ void SystemPath::SetPath(int code, bool allUsers) {
         return;
     }
     setDirectory(resolved.getDirectory());
-    if (code == 10)
+    if (code == PathCode::ProgramFolder)
         setName(CStdStr());
     // A cabinet without a folder would name a file at the root.
-    if (code == 4)
+    if (code == PathCode::DriverCabinet)
         setName(resolved.hasDirectory() ? resolved.getName() : CStdStr());
 }

@@ -22,7 +22,6 @@ const char* const kGetCompressionType = "Uncompress::GetCompressionType";
 const char* const kGetUncompressedName = "Uncompress::GetUncompressedName";
 const char* const kUncompressFile = "Uncompress::UncompressFile";
 
-const int kTempFolderCode = 22;
 const int kNotExpandable = platform::kLzErrorBadValue;
 const size_t kShortPathBuffer = 260;
 
@@ -278,7 +277,7 @@ bool UncompressFile(const PathObject& source, PathObject& destination, CStdStr& 
         return false;
 
     PathObject temp;
-    temp.setDirectory(SystemPath(kTempFolderCode).getDirectory());
+    temp.setDirectory(SystemPath(PathCode::TempFolder).getDirectory());
     CStdStr name;
     if (installNameOf(source, name)) {
         temp.setName(name);

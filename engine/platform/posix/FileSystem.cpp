@@ -15,6 +15,7 @@
 #include "../FaultInjection.h"
 #include "../WinError.h"
 #include "../common/Native.h"
+#include "../common/WindowsPath.h"
 #include "NativePath.h"
 
 namespace platform {
@@ -25,7 +26,7 @@ bool isSeparator(char ch) {
 }
 
 bool isNetworkPath(const CStdStr& path) {
-    return path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]);
+    return pathStart(path) == PathStart::Network;
 }
 
 bool isNetworkPath(const CStdStr& first, const CStdStr& second) {

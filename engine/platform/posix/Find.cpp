@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../WinError.h"
+#include "../common/WindowsPath.h"
 #include "NativePath.h"
 
 namespace platform {
@@ -118,7 +119,7 @@ bool listsBefore(const std::string& a, const std::string& b) {
 void splitPattern(const CStdStr& pattern, CStdStr& folder, std::string& name) {
     const size_t separator = pattern.find_last_of("\\/");
     size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    if (nameStart == 0 && pattern.size() >= 2 && pattern[1] == ':')
+    if (nameStart == 0 && pathStart(pattern) == PathStart::Drive)
         nameStart = 2;
     folder = pattern.substr(0, nameStart);
     name = pattern.substr(nameStart);

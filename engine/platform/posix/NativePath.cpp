@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../WinError.h"
+#include "../common/WindowsPath.h"
 
 namespace posix {
 namespace {
@@ -132,7 +133,7 @@ std::string toNativeLiteral(const CStdStr& enginePath) {
             ch = '/';
     }
     const bool hasDrive =
-        path.size() >= 2 && path[1] == ':' &&
+        platform::pathStart(path) == platform::PathStart::Drive &&
         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
     if (hasDrive) {
         path.erase(0, 2);
