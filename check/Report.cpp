@@ -1,0 +1,110 @@
+#include "Report.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string languageList(const std::vector<std::string>& languages) {
+    std::string list;
+    for (const std::string& language : languages)
+        list += (list.empty() ? "" : ", ") + language;
+    return list;
+}
+
+std::string fullText(const Finding& finding) {
+    if (finding.languages.empty())
+        return finding.text;
+    return finding.text + " [" + (finding.languages.size() == 1 ? "language " : "languages ") +
+           languageList(finding.languages) + "]";
+}
+
+std::string location(const Place& place) {
+    std::string where = place.path.empty() ? "." : place.path;
+    if (place.line > 0)
+        where += ":" + std::to_string(place.line);
+    return where + ":";
+}
+
+std::string plural(int count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+} // namespace
+
+const char* SeverityName(Severity severity) {
+    switch (severity) {
+    case Severity::Error:
+        return "error";
+    case Severity::Warning:
+        return "warning";
+    case Severity::Note:
+        break;
+    }
+    return "note";
+}
+
+void Report::Add(Severity severity, const Place& place, const std::string& text,
+                 const std::string& language) {
+    for (Finding& finding : m_findings) {
+        if (finding.severity != severity || finding.place.path != place.path ||
+            finding.place.line != place.line || finding.text != text)
+            continue;
+        if (!language.empty() && std::find(finding.languages.begin(), finding.languages.end(),
+                                           language) == finding.languages.end())
+            finding.languages.push_back(language);
+        return;
+    }
+    Finding added{severity, place, text, {}};
+    if (!language.empty())
+        added.languages.push_back(language);
+    m_findings.push_back(added);
+}
+
+std::vector<Finding> Report::Findings() const {
+    std::vector<Finding> sorted = m_findings;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) {
+        if (a.place.path != b.place.path)
+            return a.place.path < b.place.path;
+        return a.place.line < b.place.line;
+    });
+    return sorted;
+}
+
+int Report::Count(Severity severity) const {
+    return static_cast<int>(
+        std::count_if(m_findings.begin(), m_findings.end(),
+                      [&](const Finding& f) { return f.severity == severity; }));
+}
+
+int Report::ExitStatus() const {
+    return Count(Severity::Error) > 0 ? 1 : 0;
+}
+
+std::string Report::AsText() const {
+    std::string text;
+    for (const Finding& finding : Findings())
+        text += location(finding.place) + " " + SeverityName(finding.severity) + ": " +
+                fullText(finding) + "\n";
+    return text + plural(Count(Severity::Error), "error") + ", " +
+           plural(Count(Severity::Warning), "warning") + ", " +
+           plural(Count(Severity::Note), "note") + "\n";
+}
+
+std::string Report::AsJson() const {
+    nlohmann::json findings = nlohmann::json::array();
+    for (const Finding& finding : Findings()) {
+        findings.push_back({{"path", finding.place.path},
+                            {"line", finding.place.line},
+                            {"severity", SeverityName(finding.severity)},
+                            {"text", finding.text},
+                            {"languages", finding.languages}});
+    }
+    const nlohmann::json document = {{"findings", findings},
+                                     {"errors", Count(Severity::Error)},
+                                     {"warnings", Count(Severity::Warning)},
+                                     {"notes", Count(Severity::Note)}};
+    // Texts of a package may hold bytes of any code page: the output stays valid JSON.
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
