@@ -11,26 +11,26 @@
 namespace SetupIni {
 
 // The one section the program reads; every other one is ignored.
-const char* const kSection = "Setup";
+constexpr const char* kSection = "Setup";
 
-const char* const KEY_LANGUAGE = "Language";
-const char* const KEY_COPYDIR = "Copydir";
-const char* const KEY_HIDE_EULA = "HideEULA";
-const char* const KEY_APP_TITLE = "App_Title";
-const char* const KEY_APP_HEAD = "App_Head";
-const char* const KEY_APP_FOOT = "App_Foot";
-const char* const KEY_APP_FILE = "App_File";
-const char* const KEY_APP_BUTTON1 = "App_Button1";
-const char* const KEY_APP_BUTTON2 = "App_Button2";
-const char* const KEY_NAV_TITLE = "Nav_Title";
-const char* const KEY_NAV_HEAD = "Nav_Head";
-const char* const KEY_NAV_FOOT = "Nav_Foot";
-const char* const KEY_NAV_DEFAULT_DIR = "Nav_DefaultDir";
-const char* const KEY_NAV_BUTTON1 = "Nav_Button1";
-const char* const KEY_NAV_BUTTON2 = "Nav_Button2";
-const char* const KEY_NAV_BUTTON3 = "Nav_Button3";
-const char* const KEY_INSTALL_PATH = "InstallPath";
-const char* const KEY_INSTALL_PATH64 = "InstallPath64";
+constexpr const char* KEY_LANGUAGE = "Language";
+constexpr const char* KEY_COPYDIR = "Copydir";
+constexpr const char* KEY_HIDE_EULA = "HideEULA";
+constexpr const char* KEY_APP_TITLE = "App_Title";
+constexpr const char* KEY_APP_HEAD = "App_Head";
+constexpr const char* KEY_APP_FOOT = "App_Foot";
+constexpr const char* KEY_APP_FILE = "App_File";
+constexpr const char* KEY_APP_BUTTON1 = "App_Button1";
+constexpr const char* KEY_APP_BUTTON2 = "App_Button2";
+constexpr const char* KEY_NAV_TITLE = "Nav_Title";
+constexpr const char* KEY_NAV_HEAD = "Nav_Head";
+constexpr const char* KEY_NAV_FOOT = "Nav_Foot";
+constexpr const char* KEY_NAV_DEFAULT_DIR = "Nav_DefaultDir";
+constexpr const char* KEY_NAV_BUTTON1 = "Nav_Button1";
+constexpr const char* KEY_NAV_BUTTON2 = "Nav_Button2";
+constexpr const char* KEY_NAV_BUTTON3 = "Nav_Button3";
+constexpr const char* KEY_INSTALL_PATH = "InstallPath";
+constexpr const char* KEY_INSTALL_PATH64 = "InstallPath64";
 
 // How the program takes a key's value: as written, through the text resolver, or in a way of
 // its own (a switch, a file name, a command).
@@ -65,15 +65,15 @@ inline constexpr Key kKeys[] = {
 
 // The language texts the program asks for itself: the page font's face, and the texts of the
 // overwrite question and the folder chooser.
-const char* const TEXT_DEFAULT_FONT = "DefaultFont";
+constexpr const char* TEXT_DEFAULT_FONT = "DefaultFont";
 inline constexpr const char* kDialogTexts[] = {
     "OverwriteFileTitle", "OverwriteFile", "Yes", "YesToAll", "No", "NoToAll", "Cancel",
     "DirBrowse"};
 
 // The launch placeholders (letter case counts): the destination, filled in after the copy, and
 // the package folder, filled in at start-up.
-const char* const PLACEHOLDER_DEST_PATH = "%DestPath%";
-const char* const PLACEHOLDER_EXTR_PATH = "%ExtrPath%";
+constexpr const char* PLACEHOLDER_DEST_PATH = "%DestPath%";
+constexpr const char* PLACEHOLDER_EXTR_PATH = "%ExtrPath%";
 
 // No value needs more bytes; a longer one is cut, and the log says so. Texts of many megabytes
 // would stall the pages for minutes, and a title that long is more than the window system

@@ -206,5 +206,17 @@ void CheckPayload(const Package& package, Report& report) {
     if (attributes == platform::INVALID_FILE_ATTRIBUTES ||
         !(attributes & platform::FILE_ATTR_DIRECTORY))
         return;
+    // The program would copy from there, but a check of the package stops at its folder.
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(HostPathOf(source), error);
+    const fs::path folder = fs::weakly_canonical(package.NativeFolder(), error);
+    if (std::mismatch(folder.begin(), folder.end(), root.begin(), root.end()).first !=
+        folder.end()) {
+        report.Add(Severity::Warning, package.KeyPlace(KEY_COPYDIR),
+                   "Copydir leads out of the package folder, to " + root.string() +
+                       ", so the run copies what is there and not what the package carries; "
+                       "name a folder inside the package");
+        return;
+    }
     PayloadWalk(package, report, HostPathOf(source), installBase(package)).Run();
 }

@@ -47,19 +47,15 @@ const char* SeverityName(Severity severity) {
 
 void Report::Add(Severity severity, const Place& place, const std::string& text,
                  const std::string& language) {
-    for (Finding& finding : m_findings) {
-        if (finding.severity != severity || finding.place.path != place.path ||
-            finding.place.line != place.line || finding.text != text)
-            continue;
-        if (!language.empty() && std::find(finding.languages.begin(), finding.languages.end(),
-                                           language) == finding.languages.end())
-            finding.languages.push_back(language);
-        return;
-    }
-    Finding added{severity, place, text, {}};
-    if (!language.empty())
-        added.languages.push_back(language);
-    m_findings.push_back(added);
+    const std::string key = std::to_string(static_cast<int>(severity)) + '\n' + place.path + '\n' +
+                            std::to_string(place.line) + '\n' + text;
+    const auto known = m_index.emplace(key, m_findings.size());
+    if (known.second)
+        m_findings.push_back(Finding{severity, place, text, {}});
+    std::vector<std::string>& languages = m_findings[known.first->second].languages;
+    if (!language.empty() &&
+        std::find(languages.begin(), languages.end(), language) == languages.end())
+        languages.push_back(language);
 }
 
 std::vector<Finding> Report::Findings() const {

@@ -2,6 +2,7 @@
 // The findings of a package check, each at the place in a package file it is about, and their
 // output: one "path:line: error: text" line each as compilers write them, or JSON for tools.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
 
 private:
     std::vector<Finding> m_findings;
+    // Each finding by its severity, place and text, so that a repeat finds it at once.
+    std::map<std::string, size_t> m_index;
 };
 
 const char* SeverityName(Severity severity);

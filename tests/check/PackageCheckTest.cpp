@@ -206,6 +206,13 @@ const Defect kDefects[] = {
       "Setup.ini:18: error: InstallPath starts Missing/Tools/setup.sh, which the payload does "
       "not hold"},
      CHECK_ERRORS},
+    {"copydir-out-of-the-package",
+     [](const TestPackage& p) {
+         p.setKey("Copydir", "..");
+         p.setKey("InstallPath", "%ExtrPath%\\Payload\\Tools\\setup.sh");
+         p.setKey("InstallPath64", "%ExtrPath%\\Payload\\Tools\\setup.sh");
+     },
+     {"Setup.ini:3: warning: Copydir leads out of the package folder"}, CHECK_CLEAN},
     {"install-path-without-placeholder",
      [](const TestPackage& p) { p.setKey("InstallPath", "C:\\Tools\\setup.exe"); },
      {"Setup.ini:18: error: InstallPath has neither %DestPath% nor %ExtrPath%"},
