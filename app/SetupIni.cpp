@@ -1,5 +1,6 @@
 #include "SetupIni.h"
 
+#include <iterator>
 #include <ostream>
 
 #include "DebugLog.h"
@@ -11,9 +12,12 @@
 namespace SetupIni {
 namespace {
 
-const char* const kSection = "Setup";
-const char* const kDestPath = "%DestPath%";
-const char* const kExtrPath = "%ExtrPath%";
+// In the order of kDialogTexts.
+CStdStr SetupStrings::*const kDialogTextMembers[] = {
+    &SetupStrings::overwriteFileTitle, &SetupStrings::overwriteFile, &SetupStrings::yesText,
+    &SetupStrings::yesToAllText,       &SetupStrings::noText,        &SetupStrings::noToAllText,
+    &SetupStrings::cancelText,         &SetupStrings::dirBrowseText};
+static_assert(std::size(kDialogTextMembers) == std::size(kDialogTexts));
 
 void logLine(const char* line) {
     theDebugLog << line << std::endl;
@@ -34,39 +38,29 @@ CStdStr resolved(const IniFile& ini, const char* key) {
 }
 
 void loadLanguageTexts(const PathObject& setupIni, SetupStrings& strings) {
-    PathObject nlsFolder(setupIni.getFullPath());
-    nlsFolder.appendDirectory("Install");
-    nlsFolder.appendDirectory("Config");
-    nlsFolder.appendDirectory("NLS");
-    NlsFile::InitializeFromFiles(nlsFolder, strings.language);
+    NlsFile::InitializeFromFiles(LanguageFolder(setupIni), strings.language);
     strings.language = NlsFile::GetCurrentLanguage();
 }
 
 void readPageTexts(const IniFile& ini, const CStdStr& programFolder, SetupStrings& strings) {
-    strings.appTitle = resolved(ini, "App_Title");
-    strings.appHead = resolved(ini, "App_Head");
-    strings.appFoot = resolved(ini, "App_Foot");
-    strings.appFile = LicenceFile(programFolder, value(ini, "App_File"), strings.language);
-    strings.appButton1 = resolved(ini, "App_Button1");
-    strings.appButton2 = resolved(ini, "App_Button2");
-    strings.navTitle = resolved(ini, "Nav_Title");
-    strings.navHead = resolved(ini, "Nav_Head");
-    strings.navFoot = resolved(ini, "Nav_Foot");
-    strings.navDefaultDir = resolved(ini, "Nav_DefaultDir");
-    strings.navButton1 = resolved(ini, "Nav_Button1");
-    strings.navButton2 = resolved(ini, "Nav_Button2");
-    strings.navButton3 = resolved(ini, "Nav_Button3");
+    strings.appTitle = resolved(ini, KEY_APP_TITLE);
+    strings.appHead = resolved(ini, KEY_APP_HEAD);
+    strings.appFoot = resolved(ini, KEY_APP_FOOT);
+    strings.appFile = LicenceFile(programFolder, value(ini, KEY_APP_FILE), strings.language);
+    strings.appButton1 = resolved(ini, KEY_APP_BUTTON1);
+    strings.appButton2 = resolved(ini, KEY_APP_BUTTON2);
+    strings.navTitle = resolved(ini, KEY_NAV_TITLE);
+    strings.navHead = resolved(ini, KEY_NAV_HEAD);
+    strings.navFoot = resolved(ini, KEY_NAV_FOOT);
+    strings.navDefaultDir = resolved(ini, KEY_NAV_DEFAULT_DIR);
+    strings.navButton1 = resolved(ini, KEY_NAV_BUTTON1);
+    strings.navButton2 = resolved(ini, KEY_NAV_BUTTON2);
+    strings.navButton3 = resolved(ini, KEY_NAV_BUTTON3);
 }
 
 void readDialogTexts(SetupStrings& strings) {
-    strings.overwriteFileTitle = ExpandTextVariables("%OverwriteFileTitle%");
-    strings.overwriteFile = ExpandTextVariables("%OverwriteFile%");
-    strings.yesText = ExpandTextVariables("%Yes%");
-    strings.yesToAllText = ExpandTextVariables("%YesToAll%");
-    strings.noText = ExpandTextVariables("%No%");
-    strings.noToAllText = ExpandTextVariables("%NoToAll%");
-    strings.cancelText = ExpandTextVariables("%Cancel%");
-    strings.dirBrowseText = ExpandTextVariables("%DirBrowse%");
+    for (size_t i = 0; i < std::size(kDialogTexts); ++i)
+        strings.*kDialogTextMembers[i] = ExpandTextVariables(CStdStr("%") + kDialogTexts[i] + "%");
 }
 
 } // namespace
@@ -79,21 +73,30 @@ bool Read(const PathObject& setupIni, bool wow64, SetupStrings& strings, bool& h
     const CStdStr programFolder = setupIni.getDirectory();
     const IniFile ini(setupIni.getFullPath(), false);
 
-    strings.language = value(ini, "Language");
-    strings.sourceDir = programFolder;
-    const CStdStr copyDir = value(ini, "Copydir");
-    if (!copyDir.empty())
-        strings.sourceDir = programFolder + "\\" + copyDir;
+    strings.language = value(ini, KEY_LANGUAGE);
+    strings.sourceDir = SourceFolder(programFolder, value(ini, KEY_COPYDIR));
 
     loadLanguageTexts(setupIni, strings);
-    hideLicence = HidesLicence(value(ini, "HideEULA"));
+    hideLicence = HidesLicence(value(ini, KEY_HIDE_EULA));
     readPageTexts(ini, programFolder, strings);
     readDialogTexts(strings);
 
-    const CStdStr installPath = value(ini, "InstallPath");
-    const CStdStr installPath64 = value(ini, "InstallPath64");
+    const CStdStr installPath = value(ini, KEY_INSTALL_PATH);
+    const CStdStr installPath64 = value(ini, KEY_INSTALL_PATH64);
     strings.launchCommand = CheckLaunchCommand(wow64 ? installPath64 : installPath, programFolder);
     return true;
+}
+
+PathObject LanguageFolder(const PathObject& setupIni) {
+    PathObject nlsFolder(setupIni.getFullPath());
+    nlsFolder.appendDirectory("Install");
+    nlsFolder.appendDirectory("Config");
+    nlsFolder.appendDirectory("NLS");
+    return nlsFolder;
+}
+
+CStdStr SourceFolder(const CStdStr& programFolder, const CStdStr& copydirValue) {
+    return copydirValue.empty() ? programFolder : CStdStr(programFolder + "\\" + copydirValue);
 }
 
 bool HidesLicence(const CStdStr& hideEulaValue) {
@@ -108,11 +111,11 @@ CStdStr LicenceFile(const CStdStr& programFolder, const CStdStr& appFileValue,
 }
 
 CStdStr CheckLaunchCommand(const CStdStr& command, const CStdStr& programFolder) {
-    if (command.Find(kDestPath) >= 0)
+    if (command.Find(PLACEHOLDER_DEST_PATH) >= 0)
         return command;
-    if (command.Find(kExtrPath) >= 0) {
+    if (command.Find(PLACEHOLDER_EXTR_PATH) >= 0) {
         CStdStr prepared = command;
-        prepared.Replace(kExtrPath, programFolder.c_str());
+        prepared.Replace(PLACEHOLDER_EXTR_PATH, programFolder.c_str());
         return prepared;
     }
     logLine("Kendry::Cannot launch an application: InstallPath does not have right settings. ");

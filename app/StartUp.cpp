@@ -9,6 +9,7 @@
 #include "LicenseDialog.h"
 #include "NlsFile.h"
 #include "PageText.h"
+#include "SetupIni.h"
 #include "SystemPath.h"
 #include "UiFont.h"
 #include "platform/Wow64.h"
@@ -60,7 +61,7 @@ wxFrame* CreateTopFrame(const SetupStrings& strings) {
     wxFrame* frame =
         new wxFrame(nullptr, wxID_ANY, PageText::Decode(strings.language, strings.appTitle),
                     wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame");
-    CStdStr faceName = NlsFile::GetText("DefaultFont");
+    CStdStr faceName = NlsFile::GetText(SetupIni::TEXT_DEFAULT_FONT);
     if (!NlsFile::IsTextDefined(faceName))
         faceName.clear();
     const wxFont font = MakeUiFont(strings.language, faceName, 10);

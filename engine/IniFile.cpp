@@ -165,6 +165,7 @@ void IniFile::readLine(ReadState& state, CStdStr& line) {
         KENDRY_LOG(kSource, "IniFile::Read", LOG_ERROR,
                    "IniFile::Read %s [line %d]: Data found that does not belong to any section",
                    state.path.c_str(), state.lineNumber);
+        dropLine(state, line, IniLineFault::OutsideSection);
     } else {
         readEntry(state, line);
     }
@@ -176,6 +177,7 @@ void IniFile::readHeader(ReadState& state, const CStdStr& line) {
     if (state.sectionName.empty()) {
         KENDRY_LOG(kSource, "IniFile::Read", LOG_ERROR, "IniFile::Read %s [line %d]: Empty section",
                    state.path.c_str(), state.lineNumber);
+        dropLine(state, line, IniLineFault::EmptySection);
         return;
     }
     state.current = GetOrAddSection(state.sectionName);
@@ -187,6 +189,7 @@ void IniFile::readEntry(ReadState& state, const CStdStr& line) {
         KENDRY_LOG(kSource, "IniFile::Read", LOG_ERROR,
                    "IniFile::Read %s [line %d]: Could not parse name=value line",
                    state.path.c_str(), state.lineNumber);
+        dropLine(state, line, IniLineFault::NoName);
         return;
     }
     if (state.value.empty() && m_allowKeylessLines) {
@@ -199,6 +202,13 @@ void IniFile::readEntry(ReadState& state, const CStdStr& line) {
         }
     }
     state.current->SetValue(state.name, state.value);
+    if (m_observer)
+        m_observer->OnEntry(state.path, state.lineNumber, *state.current, state.name, state.value);
+}
+
+void IniFile::dropLine(const ReadState& state, const CStdStr& line, IniLineFault fault) {
+    if (m_observer)
+        m_observer->OnDroppedLine(state.path, state.lineNumber, line, fault);
 }
 
 // Reuses the generated name that already holds the value, or continues the

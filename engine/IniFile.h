@@ -99,6 +99,22 @@ private:
     Index m_index;
 };
 
+// Why IniFile::Read drops a line.
+enum class IniLineFault { OutsideSection, EmptySection, NoName };
+
+// Told what IniFile::Read makes of each line, for tools that point at the place in the file.
+// Read logs and goes on as before; the observer only hears of it.
+class IniReadObserver {
+public:
+    virtual ~IniReadObserver() = default;
+    // line is the trimmed text of the dropped line, numbered from 1.
+    virtual void OnDroppedLine(const CStdStr& path, int lineNumber, const CStdStr& line,
+                               IniLineFault fault) = 0;
+    // An entry as it was stored into section.
+    virtual void OnEntry(const CStdStr& path, int lineNumber, const IniSection& section,
+                         const CStdStr& name, const CStdStr& value) = 0;
+};
+
 class IniFile {
 public:
     explicit IniFile(bool allowKeylessLines = false);
@@ -127,12 +143,15 @@ public:
     int GetEncoding() const { return m_encoding; }
     int GetSectionCount() const { return static_cast<int>(m_sections.size()); }
     IniSection* GetSection(int index) const;
+    // Null for none; the observer must outlive the reads it hears of.
+    void SetReadObserver(IniReadObserver* observer) { m_observer = observer; }
 
 private:
     struct ReadState;
     void readLine(ReadState& state, CStdStr& line);
     void readHeader(ReadState& state, const CStdStr& line);
     void readEntry(ReadState& state, const CStdStr& line);
+    void dropLine(const ReadState& state, const CStdStr& line, IniLineFault fault);
     CStdStr autoKeyInAppend(IniSection& section, const CStdStr& value);
     static int freeAutoKeyNumber(const IniSection& section, int number);
 
@@ -143,4 +162,5 @@ private:
     int m_encoding = 1;
     bool m_allowKeylessLines;
     int m_autoKeyCounter = 0;
+    IniReadObserver* m_observer = nullptr;
 };

@@ -131,6 +131,10 @@ CStdStr equivalentLanguage(const CStdStringList& available, const CStdStr& name)
 
 namespace NlsFile {
 
+CStdStr ConvertLanguage(PathObject folder, const CStdStr& requested) {
+    return convertRequest(folder, requested);
+}
+
 bool InitializeFromFiles(PathObject folder, CStdStr requested) {
     if (requested.empty())
         requested = GetSystemLocaleName();
@@ -160,14 +164,18 @@ bool LoadFile(const CStdStr& path, const CStdStr& language) {
     return theTextStore.Read(path, false);
 }
 
-CStdStr GetText(const CStdStr& key) {
+bool FindText(const CStdStr& key, CStdStr& value) {
     const size_t dot = key.find('.');
     const bool hasSection = dot != std::string::npos && dot >= 1;
     const CStdStr section = hasSection ? key.Left(int(dot)) : CStdStr(kGlobalSection);
     const CStdStr name = hasSection ? key.Mid(int(dot) + 1) : key;
+    const IniSection* found = theTextStore.FindSection(section);
+    return found && found->GetValue(name, value);
+}
+
+CStdStr GetText(const CStdStr& key) {
     CStdStr value;
-    if (const IniSection* found = theTextStore.FindSection(section))
-        found->GetValue(name, value);
+    FindText(key, value);
     value.Replace("\\n", "\n");
     if (value.empty())
         return value;

@@ -30,11 +30,16 @@ namespace NlsFile {
 // empty), LangConv.ini and the .nls files of folder, and loads it with
 // Common.nls and OEM.nls over it.
 bool InitializeFromFiles(PathObject folder, CStdStr requested);
+// The language a request stands for before the files are consulted: LangConv.ini's conversion
+// of it, else the locale name of a LANGID number, else the request itself.
+CStdStr ConvertLanguage(PathObject folder, const CStdStr& requested);
 // With a language: replaces the store by the file. Without: merges it in.
 bool LoadFile(const CStdStr& path, const CStdStr& language);
 // The text of "Name" (section Global) or "Section.Name", with "\n" turned
 // into line breaks and its references expanded; empty when it is missing.
 CStdStr GetText(const CStdStr& key);
+// The text of key as the store holds it, unexpanded; false when the store has no such entry.
+bool FindText(const CStdStr& key, CStdStr& value);
 // False for a placeholder such as #DefaultFont#.
 bool IsTextDefined(const CStdStr& text);
 CStdStr GetCurrentLanguage();

@@ -396,12 +396,25 @@ CStdStr expandSystem(CStdStr result) {
 
 } // namespace
 
-CStdStr GetSystemVariable(const CStdStr& name) {
+namespace {
+
+const SystemVariable* findSystemVariable(const CStdStr& name) {
     for (const SystemVariable& variable : kSystemVariables) {
         if (name.EqualsNoCase(variable.name->c_str()))
-            return variable.value();
+            return &variable;
     }
-    return CStdStr();
+    return nullptr;
+}
+
+} // namespace
+
+CStdStr GetSystemVariable(const CStdStr& name) {
+    const SystemVariable* variable = findSystemVariable(name);
+    return variable ? variable->value() : CStdStr();
+}
+
+bool IsSystemVariable(const CStdStr& name) {
+    return findSystemVariable(name) != nullptr;
 }
 
 int GetCpuSpeedMHz() {

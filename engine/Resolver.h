@@ -26,6 +26,8 @@ CStdStr ExpandTextVariables(const CStdStr& text);
 CStdStr ExpandSystemVariables(const CStdStr& text);
 // Empty for an unknown name.
 CStdStr GetSystemVariable(const CStdStr& name);
+// Whether $name$ names a system variable (case ignored); computes nothing.
+bool IsSystemVariable(const CStdStr& name);
 
 // Marks a text as being expanded for as long as it lives, so that references
 // back to it stay as written.

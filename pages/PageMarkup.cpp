@@ -1,55 +1,25 @@
 #include "PageMarkup.h"
 
-#include <array>
+#include "PageLanguage.h"
 
 namespace {
 
-struct LanguageRow {
-    std::array<const char*, 5> codes; // unused slots are null
-    bool wholeCode;                   // compare the whole code, not its two-letter prefix
-    const char* charset;
-    wxFontEncoding fontEncoding;
-    wxFontEncoding codePage;
+const struct {
+    int codePage;
+    wxFontEncoding encoding;
+} kWindowsEncodings[] = {
+    {932, wxFONTENCODING_CP932},   {950, wxFONTENCODING_CP950},   {936, wxFONTENCODING_CP936},
+    {949, wxFONTENCODING_CP949},   {874, wxFONTENCODING_CP874},   {1250, wxFONTENCODING_CP1250},
+    {1251, wxFONTENCODING_CP1251}, {1253, wxFONTENCODING_CP1253}, {1254, wxFONTENCODING_CP1254},
+    {1255, wxFONTENCODING_CP1255}, {1256, wxFONTENCODING_CP1256},
 };
 
-// First match wins, so zh_TW and zh_HK come before the other Chinese codes.
-const LanguageRow kLanguageRows[] = {
-    {{"ja"}, false, "Shift-JIS", wxFONTENCODING_CP932, wxFONTENCODING_CP932},
-    {{"zh_TW", "zh_HK"}, true, "Windows-950", wxFONTENCODING_CP950, wxFONTENCODING_CP950},
-    {{"zh"}, false, "Windows-936", wxFONTENCODING_CP936, wxFONTENCODING_CP936},
-    {{"ko"}, false, "Windows-949", wxFONTENCODING_CP949, wxFONTENCODING_CP949},
-    {{"th"}, false, "Windows-874", wxFONTENCODING_CP874, wxFONTENCODING_CP874},
-    {{"ru", "bg", "uk"}, false, "Windows-1251", wxFONTENCODING_CP1251, wxFONTENCODING_CP1251},
-    {{"pl", "cs", "hu", "ro", "sl"},
-     false,
-     "Windows-1250",
-     wxFONTENCODING_CP1250,
-     wxFONTENCODING_CP1250},
-    {{"el"}, false, "Windows-1253", wxFONTENCODING_CP1253, wxFONTENCODING_CP1253},
-    {{"he"}, false, "Windows-1255", wxFONTENCODING_CP1255, wxFONTENCODING_CP1255},
-    {{"ar"}, false, "windows-1256", wxFONTENCODING_CP1256, wxFONTENCODING_CP1256},
-    {{"tr"}, false, "windows-1254", wxFONTENCODING_CP1254, wxFONTENCODING_CP1254},
-};
-
-// Unlisted languages: the page says Windows-1252, but the font is left to the toolkit.
-const LanguageRow kDefaultRow = {
-    {}, false, "Windows-1252", wxFONTENCODING_DEFAULT, wxFONTENCODING_CP1252};
-
-bool RowMatches(const LanguageRow& row, const CStdStr& language) {
-    const CStdStr key = row.wholeCode ? language : language.Left(2);
-    for (const char* code : row.codes) {
-        if (code && key.EqualsNoCase(code))
-            return true;
+wxFontEncoding WindowsEncoding(int codePage) {
+    for (const auto& entry : kWindowsEncodings) {
+        if (entry.codePage == codePage)
+            return entry.encoding;
     }
-    return false;
-}
-
-const LanguageRow& RowForLanguage(const CStdStr& language) {
-    for (const LanguageRow& row : kLanguageRows) {
-        if (RowMatches(row, language))
-            return row;
-    }
-    return kDefaultRow;
+    return wxFONTENCODING_CP1252;
 }
 
 } // namespace
@@ -66,15 +36,17 @@ CStdStr HtmlColour(const wxColour& colour) {
 }
 
 CStdStr CharsetForLanguage(const CStdStr& language) {
-    return RowForLanguage(language).charset;
+    return PageLanguageFor(language).charset;
 }
 
+// Unlisted languages: the page says Windows-1252, but the font is left to the toolkit.
 wxFontEncoding EncodingForLanguage(const CStdStr& language) {
-    return RowForLanguage(language).fontEncoding;
+    const PageLanguage& page = PageLanguageFor(language);
+    return page.listed ? WindowsEncoding(page.codePage) : wxFONTENCODING_DEFAULT;
 }
 
 wxFontEncoding CodePageForLanguage(const CStdStr& language) {
-    return RowForLanguage(language).codePage;
+    return WindowsEncoding(PageLanguageFor(language).codePage);
 }
 
 CStdStr MakeHtmlPage(const CStdStr& language, const wxColour& textColour,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ProgramTestSupport.h"
 
@@ -18,6 +19,7 @@ TEST(EndToEndTest, AcceptAndInstallCopyThePayloadAndWaitForTheProgramInThePackag
     writeFile(package.file("Payload/readme.txt"), "read me");
     writeFile(package.file("Payload/Drivers/x86/printer.inf"), "driver");
     fs::create_directories(package.file("Payload/Empty"));
+    EXPECT_EQ(checkFindings(package), std::vector<std::string>{kNoWindowsProgram});
 
     Installer run(package);
     run.keys(run.window("Licence page"), "Return");
@@ -51,6 +53,7 @@ TEST(EndToEndTest, OverwriteQuestionsAreAnsweredAndTheProgramInTheDestinationIsN
             fs::last_write_time(package.target(name + ".txt"), earlier);
         }
     }
+    EXPECT_EQ(checkFindings(package), std::vector<std::string>{kNoWindowsProgram});
 
     Installer run(package);
     run.keys(run.window("Folder page"), "Return");
@@ -106,6 +109,12 @@ TEST(EndToEndTest, DecliningCancellingAndTheCloseBoxEndWith0AndStartNothing) {
         package.writeSetupProgram("setup-program.sh");
         package.letProgramGo();
         writeFile(package.file("Payload/readme.txt"), "read me");
+        std::vector<std::string> findings{kNoWindowsProgram};
+        if (std::string(way.copydir) == "Missing")
+            findings.push_back("Setup.ini:3: error: Copydir names the folder Missing, which the "
+                               "package does not have: the run copies nothing and starts "
+                               "nothing; create it or correct the name");
+        EXPECT_EQ(checkFindings(package), findings);
         Installer run(package);
         way.drive(run);
         EXPECT_EQ(run.exitStatus(), 0);

@@ -142,6 +142,23 @@ private:
     TempDir m_dir;
 };
 
+// What the package checker finds in the package: a line per finding, without the summary. The
+// program has no Windows build beside it, which the checker notes.
+inline std::vector<std::string> checkFindings(const Package& package) {
+    std::istringstream text(
+        output(std::string(KENDRY_CHECK_PROGRAM) + " '" + package.file("") + "'"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    if (!lines.empty())
+        lines.pop_back();
+    return lines;
+}
+
+const char* const kNoWindowsProgram =
+    ".: note: setup.exe, the installer program for Windows, is not in the package folder: the "
+    "package starts on Linux only";
+
 // How a run is started beyond the package's own program and temporary folder.
 struct RunOptions {
     // NAME=value entries that replace inherited ones of the same name.

@@ -142,6 +142,36 @@ TEST(IniFileTest, MalformedLinesAreReportedWithTheirNumbersAndSkipped) {
     EXPECT_EQ(distinctEntries(*ini.FindSection("A")), (Pairs{{"a", "1"}, {"b", "2"}}));
 }
 
+// What an observer hears is what the log says and the model keeps, with the lines.
+TEST(IniFileTest, AnObserverHearsOfEveryEntryAndDroppedLineWithItsNumber) {
+    struct Recorder : IniReadObserver {
+        std::vector<std::string> heard;
+        void OnDroppedLine(const CStdStr&, int lineNumber, const CStdStr& line,
+                           IniLineFault fault) override {
+            heard.push_back(std::to_string(lineNumber) + " dropped " +
+                            std::to_string(static_cast<int>(fault)) + " " + line);
+        }
+        void OnEntry(const CStdStr&, int lineNumber, const IniSection& section, const CStdStr& name,
+                     const CStdStr& value) override {
+            heard.push_back(std::to_string(lineNumber) + " " + section.GetName() + "." + name +
+                            "=" + value);
+        }
+    };
+    TempDir dir;
+    writeFile(dir.file("seen.ini"), "orphan=1\n[A]\n; c\na = \"1\"\n[]\n=2\n[a]\nA=3\n");
+    IniFile ini(false);
+    Recorder recorder;
+    ini.SetReadObserver(&recorder);
+    EXPECT_TRUE(ini.Read(dir.enginePath("seen.ini"), false));
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"1 dropped 0 orphan=1", "4 A.a=1", "5 dropped 1 []",
+                                        "6 dropped 2 =2", "8 A.A=3"}));
+    ini.SetReadObserver(nullptr);
+    EXPECT_TRUE(ini.Read(dir.enginePath("seen.ini"), true));
+    EXPECT_EQ(recorder.heard.size(), 5u);
+    EXPECT_EQ(ini.GetValue("A", "a"), "3");
+}
+
 TEST(IniFileTest, DuplicateNamesKeepTheFirstSpellingAndTheLastValue) {
     TempDir dir;
     writeFile(dir.file("a.ini"), "[S]\nName=1\nOther=x\nNAME=2\n");

@@ -341,6 +341,9 @@ TEST(NlsFileTest, ReportsConversionsAndMissingFilesOnly) {
     EXPECT_TRUE(log.contains("Common.nls could not be opened for read.")) << log.text();
     EXPECT_TRUE(log.contains("OEM.nls could not be opened for read.")) << log.text();
     EXPECT_FALSE(log.contains("fr.nls could not be opened")) << log.text();
+    EXPECT_EQ(NlsFile::ConvertLanguage(nls.folder(), "FR_ca"), "fr");
+    EXPECT_EQ(NlsFile::ConvertLanguage(nls.folder(), "1031"), "de_DE");
+    EXPECT_EQ(NlsFile::ConvertLanguage(nls.folder(), "xx"), "xx");
 
     // Without LangConv.ini and without any language file: English, and a
     // message about the missing file only.
@@ -381,6 +384,14 @@ TEST(NlsFileTest, GetTextSplitsKeysAtTheFirstDot) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(NlsFile::GetText(c.key), c.text) << c.key;
+
+    // The stored text, before line breaks and references: an empty one is there, a missing one not.
+    CStdStr raw = "untouched";
+    EXPECT_TRUE(NlsFile::FindText("lines", raw));
+    EXPECT_EQ(raw, "Line1\\nLine2\\n\\\\n");
+    EXPECT_TRUE(NlsFile::FindText("Empty", raw));
+    EXPECT_EQ(raw, "");
+    EXPECT_FALSE(NlsFile::FindText("Nowhere.Title", raw));
 }
 
 TEST(NlsFileTest, IsTextDefinedRefusesPlaceholdersOnly) {

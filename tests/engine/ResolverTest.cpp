@@ -107,6 +107,10 @@ TEST(ResolverTest, ExpandsSystemReferences) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpandSystemVariables(c.text), c.expanded) << c.text;
+    EXPECT_TRUE(IsSystemVariable("temp_dir"));
+    EXPECT_TRUE(IsSystemVariable("GUESSED_ROOT_DIR"));
+    EXPECT_FALSE(IsSystemVariable("NOSUCH"));
+    EXPECT_FALSE(IsSystemVariable(""));
 }
 
 TEST(ResolverTest, SelfReferringTextsStayUnexpanded) {
