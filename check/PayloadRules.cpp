@@ -203,8 +203,8 @@ void CheckPayload(const Package& package, Report& report) {
     const CStdStr source = SourceFolder(package.Folder(), package.Value(KEY_COPYDIR));
     const std::uint32_t attributes = platform::getFileAttributes(source);
     // A missing Copydir is an error of its own.
-    if (attributes == platform::INVALID_FILE_ATTRIBUTES ||
-        !(attributes & platform::FILE_ATTR_DIRECTORY))
+    if (attributes == platform::kInvalidAttributes ||
+        !(attributes & platform::kAttributeDirectory))
         return;
     // The program would copy from there, but a check of the package stops at its folder.
     std::error_code error;

@@ -188,8 +188,8 @@ void checkCopydir(const KeyContext& c) {
         return;
     const CStdStr source = SourceFolder(c.package.Folder(), c.value);
     const std::uint32_t attributes = platform::getFileAttributes(source);
-    if (attributes == platform::INVALID_FILE_ATTRIBUTES ||
-        !(attributes & platform::FILE_ATTR_DIRECTORY))
+    if (attributes == platform::kInvalidAttributes ||
+        !(attributes & platform::kAttributeDirectory))
         c.report.Add(Severity::Error, c.place,
                      "Copydir names the folder " + c.value +
                          ", which the package does not have: the run copies nothing and starts "
