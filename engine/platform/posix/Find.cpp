@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../WinError.h"
+#include "../common/FindOrder.h"
 #include "../common/WindowsPath.h"
 #include "NativePath.h"
 
@@ -102,18 +103,6 @@ private:
 
 bool matchesPattern(const std::vector<PatternPart>& pattern, const std::string& name) {
     return NameMatcher(pattern, name).matches();
-}
-
-// The order NTFS lists a folder in: by upper-cased name.
-bool listsBefore(const std::string& a, const std::string& b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t at = 0; at < common; ++at) {
-        const auto ca = static_cast<unsigned char>(toCUpper(a[at]));
-        const auto cb = static_cast<unsigned char>(toCUpper(b[at]));
-        if (ca != cb)
-            return ca < cb;
-    }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 void splitPattern(const CStdStr& pattern, CStdStr& folder, std::string& name) {
