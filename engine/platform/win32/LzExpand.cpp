@@ -169,11 +169,15 @@ int getExpandedName(const CStdStr& path, CStdStr& expanded) {
     const INT result = ::GetExpandedNameA(const_cast<char*>(path.c_str()), &buffer[0]);
     if (result < 0)
         return result;
-    const CStdStr name(buffer.c_str());
+    CStdStr name(buffer.c_str());
+    const bool compressedName = isLz(head) && path.back() == '_';
     // A stored separator or wildcard would turn the name into another path.
-    const bool replaced = isLz(head) && path.back() == '_' && name.size() == path.size();
-    if (replaced && !isNameCharacter(name.back()))
+    if (compressedName && name.size() == path.size() && !isNameCharacter(name.back()))
         return kLzErrorBadValue;
+    // "readme._" stands for "readme", as Windows drops a trailing period.
+    const size_t nameStart = name.find_last_of("\\/:") + 1; // npos + 1 is 0
+    if (compressedName && name.size() > nameStart + 1 && name.back() == '.')
+        name.pop_back();
     expanded = name;
     return 1;
 }

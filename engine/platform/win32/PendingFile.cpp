@@ -27,9 +27,15 @@ int PendingFile::create(const CStdStr& target) {
     int error = 0;
     if (expand_detail::fileCallFails(error))
         return error;
+    const CStdStr folder = folderOf(target);
     char name[MAX_PATH] = {};
-    if (!::GetTempFileNameA(folderOf(target).c_str(), "kdr", 0, name))
-        return static_cast<int>(::GetLastError());
+    if (!::GetTempFileNameA(folder.c_str(), "kdr", 0, name)) {
+        const int error = static_cast<int>(::GetLastError());
+        // The system says "no folder" for a folder that is not there too.
+        const bool missing = error == ERROR_DIRECTORY &&
+                             ::GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+        return missing ? winerr::PATH_NOT_FOUND : error;
+    }
     m_temporary = name;
     return winerr::SUCCESS;
 }
