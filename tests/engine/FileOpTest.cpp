@@ -207,25 +207,6 @@ TEST_F(FileOpTest, ExistenceOfFilesAndFolders) {
     EXPECT_FALSE(isDirectory(PathObject(), true));
 }
 
-TEST_F(FileOpTest, MakePathCreatesEveryMissingFolderAndRestoresTheCurrentOne) {
-    const CStdStr before = currentFolder();
-    std::string deep = "made";
-    while (deep.size() < 300)
-        deep += "/level";
-    EXPECT_TRUE(MakePath(folder(deep)));
-    EXPECT_TRUE(fs::is_directory(file(deep)));
-    EXPECT_TRUE(MakePath(path("made/level/file.txt")));
-    EXPECT_FALSE(fs::exists(file("made/level/file.txt")));
-    EXPECT_EQ(currentFolder(), before);
-
-    // All there already: nothing changes.
-    const auto listing = contentOf("made");
-    EXPECT_TRUE(MakePath(folder("MADE/Level")));
-    EXPECT_EQ(contentOf("made"), listing);
-    EXPECT_EQ(currentFolder(), before);
-    EXPECT_EQ(m_log.text(), "");
-}
-
 TEST_F(FileOpTest, MakePathOfARelativePathStartsFromTheCurrentFolder) {
     const CStdStr before = currentFolder();
     fs::create_directories(file("base"));

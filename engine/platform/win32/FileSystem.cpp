@@ -58,8 +58,13 @@ int native::getTempFileName(const CStdStr& folder, const CStdStr& prefix, CStdSt
     if (folder.empty())
         return winerr::PATH_NOT_FOUND;
     char name[MAX_PATH + 1] = {};
-    if (::GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, name) == 0)
-        return win32::lastError();
+    if (::GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, name) == 0) {
+        const int error = win32::lastError();
+        // The system says "no folder" for a folder that is not there too.
+        return error == ERROR_DIRECTORY && getFileAttributes(folder) == kInvalidAttributes
+                   ? winerr::PATH_NOT_FOUND
+                   : error;
+    }
     created = name;
     return 0;
 }
@@ -71,7 +76,19 @@ int getCurrentDirectory(CStdStr& folder) {
 }
 
 int native::setCurrentDirectory(const CStdStr& folder) {
-    return win32::resultOf(::SetCurrentDirectoryA(folder.c_str()));
+    if (::SetCurrentDirectoryA(folder.c_str()))
+        return 0;
+    const int error = win32::lastError();
+    // Wine calls a file named with a closing separator an invalid name;
+    // Windows says it is no folder.
+    CStdStr named = folder;
+    while (named.size() > 3 && (named.back() == '\\' || named.back() == '/'))
+        named.pop_back();
+    const std::uint32_t attributes = getFileAttributes(named);
+    if (error == ERROR_INVALID_NAME && attributes != kInvalidAttributes &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return winerr::DIRECTORY;
+    return error;
 }
 
 int native::createDirectory(const CStdStr& path) {

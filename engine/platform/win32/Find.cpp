@@ -7,6 +7,7 @@
 
 #include "../WinError.h"
 #include "../common/FindOrder.h"
+#include "../common/WildcardPattern.h"
 #include "Win32.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ static_assert(kFindNameSize == MAX_PATH);
 static_assert(kFindShortNameSize == sizeof(WIN32_FIND_DATAA::cAlternateFileName));
 
 // Windows lists entries in the order of the volume's own index, which is
-// NTFS's order only on NTFS: the whole folder is read and put in that order.
+// NTFS's order only on NTFS: the matches are read whole and put in that order.
 struct FindSearch {
     std::vector<WIN32_FIND_DATAA> entries;
     size_t next = 0;
@@ -45,22 +46,33 @@ std::string namePart(const CStdStr& pattern) {
     return pattern.substr(start);
 }
 
-int readAll(const CStdStr& pattern, std::vector<WIN32_FIND_DATAA>& entries) {
+// Wine's search does not match wildcards as Windows does: every entry of the
+// folder is read and matched here.
+int readMatches(const CStdStr& folder, const std::string& name,
+                std::vector<WIN32_FIND_DATAA>& entries) {
     WIN32_FIND_DATAA entry;
-    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return win32::lastError();
-    int error = 0;
-    do
-        entries.push_back(entry);
-    while (::FindNextFileA(search, &entry));
-    if (::GetLastError() != ERROR_NO_MORE_FILES)
-        error = win32::lastError();
+    const HANDLE search = ::FindFirstFileA((folder + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        const int error = win32::lastError();
+        // A file where the folder should be is no folder.
+        const DWORD attributes = ::GetFileAttributesA(folder.empty() ? "." : folder.c_str());
+        const bool isFolder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        return isFolder ? error : winerr::PATH_NOT_FOUND;
+    }
+    const WildcardPattern pattern(name);
+    do {
+        if (pattern.matches(entry.cFileName))
+            entries.push_back(entry);
+    } while (::FindNextFileA(search, &entry));
+    const int error = ::GetLastError() == ERROR_NO_MORE_FILES ? 0 : win32::lastError();
     ::FindClose(search);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
                          return listsBefore(a.cFileName, b.cFileName);
                      });
+    if (error == 0 && entries.empty())
+        return winerr::FILE_NOT_FOUND;
     return error;
 }
 
@@ -69,14 +81,15 @@ int readAll(const CStdStr& pattern, std::vector<WIN32_FIND_DATAA>& entries) {
 int findFirstFile(const CStdStr& pattern, FindHandle& handle, FindData& data) {
     handle = nullptr;
     const std::string name = namePart(pattern);
-    if (pattern.substr(0, pattern.size() - name.size()).find_first_of("*?") != std::string::npos)
+    const CStdStr folder(pattern.substr(0, pattern.size() - name.size()));
+    if (folder.find_first_of("*?") != std::string::npos)
         return winerr::INVALID_NAME;
     if (name.empty())
         return winerr::FILE_NOT_FOUND;
     if (name.size() >= static_cast<size_t>(kFindNameSize))
         return winerr::FILENAME_EXCED_RANGE;
     auto search = std::make_unique<FindSearch>();
-    if (int error = readAll(pattern, search->entries))
+    if (int error = readMatches(folder, name, search->entries))
         return error;
     fillRecord(search->entries[search->next++], data);
     handle = search.release();

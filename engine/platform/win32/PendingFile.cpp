@@ -30,11 +30,11 @@ int PendingFile::create(const CStdStr& target) {
     const CStdStr folder = folderOf(target);
     char name[MAX_PATH] = {};
     if (!::GetTempFileNameA(folder.c_str(), "kdr", 0, name)) {
-        const int error = static_cast<int>(::GetLastError());
+        const int failure = static_cast<int>(::GetLastError());
         // The system says "no folder" for a folder that is not there too.
-        const bool missing = error == ERROR_DIRECTORY &&
+        const bool missing = failure == ERROR_DIRECTORY &&
                              ::GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
-        return missing ? winerr::PATH_NOT_FOUND : error;
+        return missing ? winerr::PATH_NOT_FOUND : failure;
     }
     m_temporary = name;
     return winerr::SUCCESS;

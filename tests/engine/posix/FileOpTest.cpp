@@ -345,4 +345,24 @@ TEST_F(FileOpTest, BatchFileThatCannotBeSavedIsReported) {
     EXPECT_EQ(Registry().readValueText("HKLM", kRunOnceKey, "VtlTmpDelBat"), "");
 }
 
+// Deeper than the 260 characters Windows allows a current folder.
+TEST_F(FileOpTest, MakePathCreatesEveryMissingFolderAndRestoresTheCurrentOne) {
+    const CStdStr before = currentFolder();
+    std::string deep = "made";
+    while (deep.size() < 300)
+        deep += "/level";
+    EXPECT_TRUE(MakePath(folder(deep)));
+    EXPECT_TRUE(fs::is_directory(file(deep)));
+    EXPECT_TRUE(MakePath(path("made/level/file.txt")));
+    EXPECT_FALSE(fs::exists(file("made/level/file.txt")));
+    EXPECT_EQ(currentFolder(), before);
+
+    // All there already: nothing changes.
+    const auto listing = contentOf("made");
+    EXPECT_TRUE(MakePath(folder("MADE/Level")));
+    EXPECT_EQ(contentOf("made"), listing);
+    EXPECT_EQ(currentFolder(), before);
+    EXPECT_EQ(m_log.text(), "");
+}
+
 } // namespace

@@ -84,22 +84,21 @@ TEST_F(WindowsFileSystemTest, CopyRefusalsGiveWindowsCodesAndKeepTheDestination)
 }
 
 // Whoever holds the destination open, however it shares it, the copy reports
-// it in use and the file keeps its content.
+// it in use, as CopyFileA does, and the file keeps its content.
 TEST_F(WindowsFileSystemTest, HeldDestinationIsASharingViolation) {
     for (DWORD sharing :
-         {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
+         {DWORD(0), DWORD(FILE_SHARE_READ), DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE),
+          DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)}) {
         SCOPED_TRACE(sharing);
-        const HeldFile held(file("destination.txt"), sharing);
-        ASSERT_TRUE(held.isOpen());
-        EXPECT_EQ(platform::copyFile(engine("source.txt"), engine("destination.txt")),
-                  winerr::SHARING_VIOLATION);
+        {
+            const HeldFile held(file("destination.txt"), sharing);
+            ASSERT_TRUE(held.isOpen());
+            EXPECT_EQ(platform::copyFile(engine("source.txt"), engine("destination.txt")),
+                      winerr::SHARING_VIOLATION);
+        }
         EXPECT_EQ(readFile(file("destination.txt")), "old content");
     }
     expectOnly({"source.txt", "destination.txt"});
-    // Shared for deletion too, the name can be given to the new file.
-    const HeldFile held(file("destination.txt"),
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    EXPECT_EQ(platform::copyFile(engine("source.txt"), engine("destination.txt")), 0);
 }
 
 TEST_F(WindowsFileSystemTest, RestartReplacementIsRecordedForTheNextStart) {
@@ -169,7 +168,7 @@ TEST_F(WindowsFileSystemTest, TemporaryNamesAndShortNamesComeFromTheSystem) {
     EXPECT_TRUE(name.Left(3).EqualsNoCase("ken")) << name;
     EXPECT_TRUE(name.Right(4).EqualsNoCase(".tmp")) << name;
     EXPECT_EQ(fs::file_size(created.c_str()), 0u);
-    EXPECT_EQ(platform::getTempFileName(engine("missing"), "tmp", created), winerr::DIRECTORY);
+    EXPECT_EQ(platform::getTempFileName(engine("missing"), "tmp", created), winerr::PATH_NOT_FOUND);
 
     writeFile(file("A Rather Long File Name.text"), "x");
     CStdStr shortPath;

@@ -193,7 +193,7 @@ TEST_F(RegistryTest, AnotherComputerIsReachedByNameOrReportedUnreachable) {
     char computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = sizeof computer;
     ASSERT_TRUE(::GetComputerNameA(computer, &size));
-    for (const std::string name : {std::string(computer), "\\\\" + std::string(computer)}) {
+    for (const std::string& name : {std::string(computer), "\\\\" + std::string(computer)}) {
         Registry byName(name);
         EXPECT_EQ(byName.readValueText("HKLM", m_path, "Here"), "yes") << name;
         EXPECT_EQ(byName.getRootKey("HKCU"), nullptr) << "only HKLM and HKU are remote";

@@ -142,8 +142,9 @@ TEST(SetupApiTest, GoodFilesExpandOverTheTargetToTheirOriginals) {
         writeFile(dir.file("target"), "old content");
         int type = c.type;
         EXPECT_EQ(decompressOrCopyFile(source(c.file), dir.enginePath("target"), type), 0);
-        if (c.detected >= 0)
+        if (c.detected >= 0) {
             EXPECT_EQ(type, c.detected);
+        }
         const std::string expected = c.original ? original(c.original) : readFile(fixture(c.file));
         EXPECT_EQ(readFile(dir.file("target")), expected);
         EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"target"});

@@ -5,6 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ private:
 const char* const kSessionManagerKey = "System\\CurrentControlSet\\Control\\Session Manager";
 const char* const kPendingRenamesValue = "PendingFileRenameOperations";
 
-// The strings of the machine's pending renames; empty when there are none.
+// The strings of the machine's pending renames, source and destination by
+// turns; empty when there are none.
 inline std::vector<std::string> pendingRenames() {
     std::vector<std::string> entries;
     HKEY key;
@@ -47,16 +49,16 @@ inline std::vector<std::string> pendingRenames() {
         data.resize(size);
     }
     ::RegCloseKey(key);
-    for (size_t at = 0; at < data.size();) {
-        const size_t end = data.find('\0', at);
-        entries.push_back(data.substr(at, end == std::string::npos ? end : end - at));
-        if (end == std::string::npos)
-            break;
-        at = end + 1;
+    // Pairs of a source and a destination, which is empty for a deletion; an
+    // empty source ends the list.
+    size_t at = 0;
+    while (at < data.size() && data[at] != '\0') {
+        for (int half = 0; half < 2 && at <= data.size(); ++half) {
+            const size_t end = std::min(data.find('\0', at), data.size());
+            entries.push_back(data.substr(at, end - at));
+            at = end + 1;
+        }
     }
-    // The list ends in an empty string of its own.
-    while (!entries.empty() && entries.back().empty())
-        entries.pop_back();
     return entries;
 }
 
