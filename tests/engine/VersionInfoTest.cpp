@@ -121,19 +121,3 @@ TEST(VersionInfoTest, QueriesForWhatIsNotThereAnswerFalse) {
     EXPECT_FALSE(platform::queryVersionValue({}, "\\", text));
     EXPECT_FALSE(platform::queryVersionValue({0x06, 0x00}, "\\", entries));
 }
-
-TEST(VersionInfoTest, TextsAreConvertedToTheAnsiCodePage) {
-    const std::vector<unsigned char> block = versionBlock(fixture("us-english-x64.exe"));
-    const std::pair<const char*, const char*> cases[] = {
-        {"de_DE", "Gr\xFC\xDF"
-                  "e"},
-        {"ru_RU", "Gr??e"},
-    };
-    for (const auto& [locale, expected] : cases) {
-        ScopedEnvironment localeSetting("LC_ALL", locale);
-        CStdStr text;
-        EXPECT_TRUE(
-            platform::queryVersionValue(block, "\\StringFileInfo\\040904b0\\ProductName", text));
-        EXPECT_EQ(text, expected) << locale;
-    }
-}

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../../DebugLog.h"
+#include "../common/PeResource.h"
 #include "Win32.h"
 
 namespace platform {
@@ -23,11 +24,22 @@ bool meansNoVersion(int error) {
            error == ERROR_INVALID_PARAMETER;
 }
 
+// The system's loader trusts the file's lengths and reads past a damaged
+// file's end (Wine's faults): the file is checked with our own reader first.
+bool holdsTogether(const CStdStr& path, const char* function) {
+    const common::VersionResource resource = common::readVersionResource(path);
+    if (resource.status == common::ResourceStatus::Damaged)
+        KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
+                   "%s is a damaged program file (%s); it is taken to have no version.",
+                   path.c_str(), resource.defect);
+    return resource.status == common::ResourceStatus::Found;
+}
+
 // The block as the file stores it; GetFileVersionInfoA gives room beyond it
 // for the texts it converts, which is not part of the block.
 bool readBlock(const CStdStr& path, Block& block, const char* function) {
     block.clear();
-    if (path.empty())
+    if (path.empty() || !holdsTogether(path, function))
         return false;
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);

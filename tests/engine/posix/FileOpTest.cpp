@@ -365,4 +365,37 @@ TEST_F(FileOpTest, MakePathCreatesEveryMissingFolderAndRestoresTheCurrentOne) {
     EXPECT_EQ(m_log.text(), "");
 }
 
+// Paths here begin with a separator; no share is reached.
+TEST_F(FileOpTest, MakePathRefusalsCreateNothingAndSayWhy) {
+    writeFile(file("file.txt"), "f");
+    const CStdStr before = currentFolder();
+    const struct {
+        CStdStr directory;
+        std::string message;
+    } cases[] = {
+        {"C:\\a\\b,c\\d", "Invalid MakePath request with either comma(,) or a prefixed period(.) "
+                          "in path a\\b,c\\d"},
+        {engine("x\\b,c\\d"),
+         "Invalid MakePath request with either comma(,) or a prefixed period(.) in path " +
+             engine("x\\b,c\\d").Mid(1)},
+        {engine("file.txt\\sub"),
+         "could not switch to directory " + engine("file.txt\\") + " with error code 267."},
+        {"\\\\server\\share\\folder",
+         "could not switch to directory \\\\server\\share\\ with error code 53."},
+        // No share after the server: the walk goes as far as the network root.
+        {"\\\\server", "could not switch to directory \\\\ with error code 53."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directory);
+        m_log.clear();
+        PathObject target;
+        target.setDirectory(c.directory);
+        EXPECT_FALSE(MakePath(target));
+        EXPECT_TRUE(m_log.contains(c.message)) << m_log.text();
+        EXPECT_TRUE(m_log.contains("FileOp::MakePath"));
+        EXPECT_EQ(currentFolder(), before);
+    }
+    EXPECT_EQ(contentOf("").size(), 2u); // file.txt and temp only
+}
+
 } // namespace

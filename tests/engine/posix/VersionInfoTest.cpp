@@ -43,6 +43,23 @@ CStdStr firstFileVersion(const std::vector<unsigned char>& block) {
     return version;
 }
 
+// The code page here follows the locale variables.
+TEST(VersionInfoTest, TextsAreConvertedToTheAnsiCodePage) {
+    const std::vector<unsigned char> block = versionBlock(fixture("us-english-x64.exe"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE", "Gr\xFC\xDF"
+                  "e"},
+        {"ru_RU", "Gr??e"},
+    };
+    for (const auto& [locale, expected] : cases) {
+        ScopedEnvironment localeSetting("LC_ALL", locale);
+        CStdStr text;
+        EXPECT_TRUE(
+            platform::queryVersionValue(block, "\\StringFileInfo\\040904b0\\ProductName", text));
+        EXPECT_EQ(text, expected) << locale;
+    }
+}
+
 } // namespace
 
 TEST(VersionInfoTest, FilesWithoutAVersionGiveNothingQuietly) {

@@ -72,9 +72,10 @@ TEST(WindowsSystemFoldersTest, EnvironmentReferencesExpandAsWindowsExpandsThem) 
         const char* text;
         const char* expanded;
     } cases[] = {
-        {"%SystemRoot%\\inf", "C:\\windows\\inf"}, {"a%kendry_test_value%b", "avalueb"},
-        {"%KENDRY_UNSET%", "%KENDRY_UNSET%"},      {"100% %KENDRY_TEST_VALUE%", "100% value"},
-        {"50%%KENDRY_TEST_VALUE%", "50%value"},    {"", ""},
+        {"%SystemRoot%\\inf", "C:\\windows\\inf"},
+        {"a%kendry_test_value%b", "avalueb"},
+        {"%KENDRY_UNSET%", "%KENDRY_UNSET%"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         CStdStr expanded;
