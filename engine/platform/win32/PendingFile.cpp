@@ -42,7 +42,11 @@ int PendingFile::create(const CStdStr& target) {
 
 int PendingFile::commit() {
     int error = 0;
-    if (!expand_detail::fileCallFails(error) &&
+    // Windows refuses to replace a read-only file; Wine replaces it.
+    const DWORD attributes = ::GetFileAttributesA(m_target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        error = winerr::ACCESS_DENIED;
+    if (!error && !expand_detail::fileCallFails(error) &&
         !::MoveFileExA(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING))
         error = static_cast<int>(::GetLastError());
     if (error != 0) {

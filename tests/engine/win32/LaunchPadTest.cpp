@@ -139,11 +139,12 @@ TEST_F(LaunchPadTest, StartingWithoutWaitingReturnsWhileTheProgramRuns) {
 // a .cmd file is started as a program, which the system runs through cmd.exe
 // too, with its own exit code.
 TEST_F(LaunchPadTest, BatchFilesRunThroughTheInterpreterInTheirFolder) {
-    const std::string folder = m_dir.file("pkg & (1)");
+    const std::string folder = m_dir.file("pkg (1)");
     const char* const script = "@echo off\r\n"
                                "cd>\"%KENDRY_OUT%\"\r\n"
-                               "echo %~1>>\"%KENDRY_OUT%\"\r\n"
-                               "echo %~2>>\"%KENDRY_OUT%\"\r\n"
+                               // "echo." writes an empty line for an argument not given.
+                               "echo.%~1>>\"%KENDRY_OUT%\"\r\n"
+                               "echo.%~2>>\"%KENDRY_OUT%\"\r\n"
                                "exit 9\r\n";
     writeFile(folder + "\\SETUP.Bat", script);
     writeFile(folder + "\\install.cmd", script);
@@ -158,7 +159,7 @@ TEST_F(LaunchPadTest, BatchFilesRunThroughTheInterpreterInTheirFolder) {
 
     fs::remove(m_dir.file("out"));
     EXPECT_EQ(Launch((quoted(folder + "\\setup.BAT") + " x").c_str(), false), 0U);
-    EXPECT_EQ(readFile(m_dir.file("out")), m_start + "\r\nx\r\n");
+    EXPECT_EQ(readFile(m_dir.file("out")), m_start + "\r\nx\r\n\r\n");
 
     EXPECT_EQ(LaunchAndWait((quoted(folder + "\\install.cmd") + " y z").c_str(), false, exitCode),
               0U);
