@@ -153,7 +153,7 @@ bool OSInfo::is2000OrLater() const {
 // WOW64 tells a 32-bit build that the system is 64-bit; a 64-bit build is
 // never under WOW64 and can only run on a 64-bit system.
 bool OSInfo::is64Bit() const {
-    return m_code == 8 || m_wow64 || (sizeof(void*) == 8 && is2000OrLater());
+    return m_code == 8 || m_wow64 || (platform::is64BitProcess() && is2000OrLater());
 }
 
 bool isWow64Process() {

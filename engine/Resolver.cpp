@@ -15,6 +15,7 @@
 #include "platform/Drives.h"
 #include "platform/Locale.h"
 #include "platform/Machine.h"
+#include "platform/Wow64.h"
 
 const CStdStr VAR_WINDOWS_DRIVE("WINDOWS_DRIVE");
 const CStdStr VAR_WINDOWS_DIR("WINDOWS_DIR");
@@ -257,7 +258,7 @@ CStdStr currentUserName() {
 
 // A 32-bit program learns that from WOW64; a 64-bit one runs only there.
 bool is64BitSystem() {
-    return sizeof(void*) == 8 || isWow64Process();
+    return platform::is64BitProcess() || isWow64Process();
 }
 
 struct SystemVariable {

@@ -21,4 +21,15 @@ std::uint64_t physicalMemoryBytes();
 // The processor's maximum clock in MHz; false when the platform does not say.
 bool processorMaxClockMHz(int& megahertz);
 
+// A stand-in for the system's clock source while it lives: processorMaxClockMHz
+// gives its megahertz, or fails when they are negative, so that what the
+// engine does with a failed or a zero answer runs on any machine.
+class ProcessorClockDouble {
+public:
+    explicit ProcessorClockDouble(int megahertz);
+    ~ProcessorClockDouble();
+    ProcessorClockDouble(const ProcessorClockDouble&) = delete;
+    ProcessorClockDouble& operator=(const ProcessorClockDouble&) = delete;
+};
+
 } // namespace platform

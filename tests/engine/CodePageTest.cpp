@@ -2,48 +2,43 @@
 
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-
-using testing_support::ScopedEnvironment;
-
-TEST(CodePageTest, LocaleChoosesTheWindowsCodePage) {
-    const std::pair<const char*, int> cases[] = {
-        {"C", 1252},          {"POSIX", 1252}, {"en_US.UTF-8", 1252}, {"de_DE", 1252},
-        {"ja_JP.UTF-8", 932}, {"ru_RU", 1251}, {"pl_PL", 1250},       {"zh_CN", 936},
-        {"zh_TW", 950},       {"ko_KR", 949},  {"el_GR", 1253},       {"tr_TR", 1254},
-    };
-    for (const auto& [locale, codePage] : cases) {
-        ScopedEnvironment localeSetting("LC_ALL", locale);
-        EXPECT_EQ(platform::ansiCodePage(), codePage) << locale;
-    }
-}
-
-TEST(CodePageTest, RoundTripsThroughTheLocaleCodePage) {
+TEST(CodePageTest, CodePagesConvertBothWays) {
     struct Case {
-        const char* locale;
+        int codePage;
         std::u16string wide;
         std::string bytes;
     };
     const Case cases[] = {
-        {"de_DE", u"Gr\u00FC\u00DFe \u20AC",
+        {1252, u"Gr\u00FC\u00DFe \u20AC",
          "Gr\xFC\xDF"
          "e \x80"},
-        {"ja_JP", u"\u65E5\u672C", "\x93\xFA\x96\x7B"},
-        {"ru_RU", u"\u041C\u0438\u0440", "\xCC\xE8\xF0"},
+        {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B"},
+        {1251, u"\u041C\u0438\u0440", "\xCC\xE8\xF0"},
+        {65001, u"\u00FC\u65E5", "\xC3\xBC\xE6\x97\xA5"},
+        // An unknown number reads as the western code page.
+        {12345, u"\u00FC", "\xFC"},
     };
     for (const Case& c : cases) {
-        ScopedEnvironment localeSetting("LC_ALL", c.locale);
-        EXPECT_EQ(platform::wideToAnsi(c.wide), c.bytes) << c.locale;
-        EXPECT_EQ(platform::ansiToWide(c.bytes), c.wide) << c.locale;
+        EXPECT_EQ(platform::wideToCodePage(c.wide, c.codePage), c.bytes) << c.codePage;
+        EXPECT_EQ(platform::codePageToWide(c.bytes, c.codePage), c.wide) << c.codePage;
     }
 }
 
+// As the Windows conversions do: '?' for what the code page cannot hold
+// (never a look-alike), U+FFFD for bytes that are no character.
 TEST(CodePageTest, UnmappableAndInvalidInputIsReplacedNotDropped) {
-    ScopedEnvironment localeSetting("LC_ALL", "en_US");
-    EXPECT_EQ(platform::wideToAnsi(u"a\u65E5b"), "a?b");
+    EXPECT_EQ(platform::wideToCodePage(u"a\u65E5b", 1252), "a?b");
+    EXPECT_EQ(platform::wideToCodePage(u"\u0101", 1252), "?");
     // A lone surrogate is no character.
-    EXPECT_EQ(platform::wideToAnsi(std::u16string(u"x") + char16_t(0xD800) + u"y"), "x?y");
+    EXPECT_EQ(platform::wideToCodePage(std::u16string(u"x") + char16_t(0xD800) + u"y", 1252),
+              "x?y");
     EXPECT_EQ(platform::codePageToWide("\x81\x20", 932), u"\uFFFD ");
     EXPECT_EQ(platform::codePageToWide("ok\x82", 932), u"ok\uFFFD");
+    EXPECT_EQ(platform::codePageToWide("\xC3(", 65001), u"\uFFFD(");
     EXPECT_EQ(platform::wideToAnsi(u""), "");
+    EXPECT_EQ(platform::ansiToWide(""), u"");
+    // The ANSI calls are those of the current code page.
+    const std::u16string text = u"plain text";
+    EXPECT_EQ(platform::ansiToWide(platform::wideToAnsi(text)), text);
+    EXPECT_EQ(platform::wideToAnsi(text), platform::wideToCodePage(text, platform::ansiCodePage()));
 }

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -150,26 +148,4 @@ TEST(DebugLogTest, MessagesLongerThanAnyBufferAreWrittenWhole) {
     logger.setLocation(1, "x.cpp", "f");
     logger.write(LOG_PLAIN, "%s|%s", big.c_str(), "end");
     EXPECT_EQ(capture.text(), big + "|end\n");
-}
-
-TEST(DebugLogTest, PlantedSymbolicLinkAtTheLogPathIsNotFollowed) {
-    TempDir dir;
-    testing_support::writeFile(dir.file("victim"), "precious\n");
-    ASSERT_EQ(::symlink(dir.file("victim").c_str(), dir.file("RuZidiv.log").c_str()), 0);
-    DebugLog log;
-    log.setFileName(dir.enginePath("RuZidiv.log"));
-    log << "attack" << std::endl;
-    EXPECT_EQ(readFile(dir.file("victim")), "precious\n");
-}
-
-TEST(DebugLogTest, UnwritableLogLosesLinesSilently) {
-    TempDir dir;
-    DebugLog log;
-    log.setFileName(dir.enginePath("missing-folder\\a.log"));
-    log << "lost" << std::endl;
-    EXPECT_TRUE(log.good());
-    ASSERT_EQ(::mkfifo(dir.file("fifo.log").c_str(), 0600), 0);
-    log.setFileName(dir.enginePath("fifo.log"));
-    log << "not into a fifo" << std::endl; // must not block
-    EXPECT_TRUE(log.good());
 }

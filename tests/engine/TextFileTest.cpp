@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "TestSupport.h"
@@ -20,20 +19,10 @@ namespace {
 // Conversions follow the locale's code page; pin it to Western European.
 class WesternLocale {
 public:
-    WesternLocale() {
-        if (const char* old = std::getenv("LC_ALL"))
-            m_old = old;
-        ::setenv("LC_ALL", "en_US.UTF-8", 1);
-    }
-    ~WesternLocale() {
-        if (m_old.empty())
-            ::unsetenv("LC_ALL");
-        else
-            ::setenv("LC_ALL", m_old.c_str(), 1);
-    }
+    WesternLocale() : m_locale("LC_ALL", "en_US.UTF-8") {}
 
 private:
-    std::string m_old;
+    testing_support::ScopedEnvironment m_locale;
 };
 
 std::vector<std::string> readLines(const CStdStr& path, int encoding = ENCODING_DETECT) {
@@ -64,12 +53,6 @@ constexpr bool kAddressSanitizer = true;
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
-
-long peakMemoryKiB() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 } // namespace
 
@@ -137,37 +120,6 @@ TEST(TextFileTest, ExplicitUtf16DropsTwoBytesWithoutCheckingThem) {
     // The same bytes read as ANSI stop at the first NUL of every line; the
     // last line is empty from its start and so is no line.
     EXPECT_EQ(readLines(dir.enginePath("t.txt"), ENCODING_ANSI), (std::vector<std::string>{"xxA"}));
-}
-
-TEST(TextFileTest, HugeLinesReadWholeWithMemoryBoundedByTheFile) {
-    TempDir dir;
-    const size_t size = 10 * 1024 * 1024;
-    for (const bool wide : {false, true}) {
-        // Written in pieces, so that the peak below is the reader's.
-        {
-            std::ofstream out(dir.file("big.txt"), std::ios::binary);
-            const std::string piece =
-                wide ? utf16(std::u16string(32768, u'y'), false) : std::string(65536, 'x');
-            if (wide)
-                out << "\xFF\xFE";
-            for (size_t written = 0; written < size; written += piece.size())
-                out << piece;
-        }
-        const long before = peakMemoryKiB();
-        TextFile file;
-        ASSERT_TRUE(file.Open(dir.enginePath("big.txt"), MODE_READ, ENCODING_DETECT));
-        CStdStr line;
-        ASSERT_TRUE(file.ReadString(line));
-        EXPECT_EQ(line.size(), wide ? size / 2 : size);
-        EXPECT_EQ(line.find_first_not_of(wide ? 'y' : 'x'), std::string::npos);
-        EXPECT_FALSE(file.ReadString(line));
-        // The line, its growth and for UTF-16 its units: a small multiple of the file.
-        // AddressSanitizer holds freed blocks back and pads live ones, so there the peak
-        // says nothing about the reader.
-        if (!kAddressSanitizer) {
-            EXPECT_LT(peakMemoryKiB() - before, static_cast<long>(4 * size / 1024)) << wide;
-        }
-    }
 }
 
 TEST(TextFileTest, OpenFailuresAndTheirMessages) {

@@ -1,22 +1,34 @@
 #include "TestSupport.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "DebugLog.h"
+#include "Variables.h"
 
 namespace fs = std::filesystem;
 
 namespace testing_support {
 
 TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kendry-test-XXXXXX").string();
-    if (!::mkdtemp(&pattern[0]))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    static std::mt19937_64 random(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        std::random_device()());
+    const fs::path base = fs::temp_directory_path();
+    for (int tries = 0; tries < 100; ++tries) {
+        const fs::path candidate = base / ("kendry-test-" + std::to_string(random() % 1000000000));
+        // Only the call that makes the folder may take it.
+        if (fs::create_directory(candidate)) {
+            m_path = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("no fresh temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -32,7 +44,7 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(const std::string& relative) const {
-    return relative.empty() ? m_path : m_path + "/" + relative;
+    return relative.empty() ? m_path : (fs::path(m_path) / relative).make_preferred().string();
 }
 
 CStdStr TempDir::enginePath(const std::string& relative) const {
@@ -100,17 +112,11 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : m_na
         m_old = old;
         m_had = true;
     }
-    if (value)
-        ::setenv(name, value, 1);
-    else
-        ::unsetenv(name);
+    setVariable(name, value);
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    if (m_had)
-        ::setenv(m_name.c_str(), m_old.c_str(), 1);
-    else
-        ::unsetenv(m_name.c_str());
+    setVariable(m_name.c_str(), m_had ? m_old.c_str() : nullptr);
 }
 
 TempRegistry::TempRegistry()

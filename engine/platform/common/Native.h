@@ -2,7 +2,8 @@
 // What each platform's own code provides behind the checks that every
 // platform makes the same way: the public operations of FileSystem.h and
 // SetupApi.h that a test may fail on purpose check for an armed fault here
-// once, then call these.
+// once, then call these; the answers of Wow64.h and the processor clock of
+// Machine.h may come from a test's stand-in instead.
 
 #include <cstdint>
 
@@ -23,5 +24,8 @@ int removeDirectory(const CStdStr& path);
 
 bool loadSetupApi();
 bool setupApiOffers(SetupApiCall call);
+
+bool isWow64Process();
+bool processorMaxClockMHz(int& megahertz);
 
 } // namespace platform::native

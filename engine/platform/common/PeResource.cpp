@@ -1,12 +1,10 @@
 #include "PeResource.h"
 
+#include "ProgramFile.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace common {
 namespace {
@@ -37,52 +35,6 @@ uint32_t le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// A regular file read at explicit offsets; nothing past its end is asked for,
-// so no buffer grows beyond the file's size.
-class InputFile {
-public:
-    explicit InputFile(const std::string& path) {
-        // O_NONBLOCK: a FIFO under a program's name must not stall the run.
-        m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        struct stat info;
-        if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
-            m_size = static_cast<uint64_t>(info.st_size);
-        else
-            m_size = 0;
-    }
-    ~InputFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    uint64_t size() const { return m_size; }
-    bool holds(uint64_t offset, uint64_t count) const {
-        return offset <= m_size && count <= m_size - offset;
-    }
-    bool read(uint64_t offset, size_t count, std::vector<unsigned char>& out) const {
-        if (!holds(offset, count))
-            return false;
-        out.resize(count);
-        size_t done = 0;
-        while (done < count) {
-            const ssize_t got =
-                ::pread(m_fd, out.data() + done, count - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            done += static_cast<size_t>(got);
-        }
-        return true;
-    }
-
-private:
-    int m_fd = -1;
-    uint64_t m_size = 0;
-};
-
 struct Section {
     uint32_t address;   // relative virtual address
     uint32_t span;      // bytes both mapped and present in the file
@@ -96,7 +48,7 @@ struct DirectoryEntry {
 
 class VersionFinder {
 public:
-    VersionFinder(const InputFile& file, VersionResource& result)
+    VersionFinder(const ProgramFile& file, VersionResource& result)
         : m_file(file), m_result(result) {}
 
     void run() {
@@ -266,7 +218,7 @@ private:
         return true;
     }
 
-    const InputFile& m_file;
+    const ProgramFile& m_file;
     VersionResource& m_result;
     std::vector<Section> m_sections;
     uint32_t m_treeAddress = 0;
@@ -278,7 +230,7 @@ private:
 
 VersionResource readVersionResource(const std::string& nativePath) {
     VersionResource result;
-    const InputFile file(nativePath);
+    const ProgramFile file(nativePath);
     if (file.size() > 0)
         VersionFinder(file, result).run();
     if (result.status != ResourceStatus::Found)

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "../WinError.h"
+#include "../common/FindOrder.h"
+#include "../common/WildcardPattern.h"
 #include "../common/WindowsPath.h"
 #include "NativePath.h"
 
@@ -22,99 +24,6 @@ struct FindSearch {
 };
 
 namespace {
-
-// The pattern in the terms Windows matches it with: every ? may stand for no
-// character at a period or the end of the name, a period before a wildcard or
-// at the end may stand for the end of the name, and a * before a period does
-// not swallow the name's last period. So "*.*" matches every name and "*."
-// the names without an extension.
-enum class Token { Literal, Star, DosStar, DosQuestion, DosDot };
-
-struct PatternPart {
-    Token token;
-    char ch;
-};
-
-std::vector<PatternPart> translatePattern(const std::string& pattern) {
-    std::vector<PatternPart> parts;
-    for (size_t at = 0; at < pattern.size(); ++at) {
-        const char ch = pattern[at];
-        const char following = at + 1 < pattern.size() ? pattern[at + 1] : '\0';
-        if (ch == '*')
-            parts.push_back({following == '.' ? Token::DosStar : Token::Star, ch});
-        else if (ch == '?')
-            parts.push_back({Token::DosQuestion, ch});
-        else if (ch == '.' && (following == '*' || following == '?' || following == '\0'))
-            parts.push_back({Token::DosDot, ch});
-        else
-            parts.push_back({Token::Literal, ch});
-    }
-    return parts;
-}
-
-class NameMatcher {
-public:
-    NameMatcher(const std::vector<PatternPart>& pattern, const std::string& name)
-        : m_pattern(pattern), m_name(name), m_lastDot(name.rfind('.')),
-          m_memo((pattern.size() + 1) * (name.size() + 1), Unknown) {}
-
-    bool matches() { return matchFrom(0, 0); }
-
-private:
-    enum : char { Unknown, No, Yes };
-
-    bool matchFrom(size_t p, size_t n) {
-        char& memo = m_memo[p * (m_name.size() + 1) + n];
-        if (memo == Unknown)
-            memo = compute(p, n) ? Yes : No;
-        return memo == Yes;
-    }
-
-    bool compute(size_t p, size_t n) {
-        if (p == m_pattern.size())
-            return n == m_name.size();
-        const bool atEnd = n == m_name.size();
-        const PatternPart& part = m_pattern[p];
-        switch (part.token) {
-        case Token::Star:
-            return matchFrom(p + 1, n) || (!atEnd && matchFrom(p, n + 1));
-        case Token::DosStar:
-            return matchFrom(p + 1, n) || (!atEnd && n != m_lastDot && matchFrom(p, n + 1));
-        case Token::DosQuestion:
-            if (atEnd || m_name[n] == '.')
-                return matchFrom(p + 1, n);
-            return matchFrom(p + 1, n + 1);
-        case Token::DosDot:
-            if (atEnd)
-                return matchFrom(p + 1, n);
-            return m_name[n] == '.' && matchFrom(p + 1, n + 1);
-        case Token::Literal:
-            return !atEnd && toCLower(m_name[n]) == toCLower(part.ch) && matchFrom(p + 1, n + 1);
-        }
-        return false;
-    }
-
-    const std::vector<PatternPart>& m_pattern;
-    const std::string& m_name;
-    const size_t m_lastDot;
-    std::vector<char> m_memo;
-};
-
-bool matchesPattern(const std::vector<PatternPart>& pattern, const std::string& name) {
-    return NameMatcher(pattern, name).matches();
-}
-
-// The order NTFS lists a folder in: by upper-cased name.
-bool listsBefore(const std::string& a, const std::string& b) {
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t at = 0; at < common; ++at) {
-        const auto ca = static_cast<unsigned char>(toCUpper(a[at]));
-        const auto cb = static_cast<unsigned char>(toCUpper(b[at]));
-        if (ca != cb)
-            return ca < cb;
-    }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
 
 void splitPattern(const CStdStr& pattern, CStdStr& folder, std::string& name) {
     const size_t separator = pattern.find_last_of("\\/");
@@ -184,19 +93,19 @@ int listMatches(const std::string& folder, const std::string& namePattern,
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return posix::winErrorFromErrno(errno);
-    const std::vector<PatternPart> pattern = translatePattern(namePattern);
+    const WildcardPattern pattern(namePattern);
     std::vector<std::string> found;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != ".." && name.find('\\') == std::string::npos &&
-            matchesPattern(pattern, name))
+            pattern.matches(name))
             found.push_back(name);
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(), listsBefore);
     if (!isFileSystemRoot(info)) {
         for (const char* dots : {".", ".."}) {
-            if (matchesPattern(pattern, dots))
+            if (pattern.matches(dots))
                 names.push_back(dots);
         }
     }

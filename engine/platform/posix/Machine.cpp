@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../common/Native.h"
+
 namespace platform {
 namespace {
 
@@ -101,7 +103,7 @@ std::uint64_t physicalMemoryBytes() {
     return std::uint64_t(info.totalram) * (info.mem_unit ? info.mem_unit : 1);
 }
 
-bool processorMaxClockMHz(int& megahertz) {
+bool native::processorMaxClockMHz(int& megahertz) {
     return clockFromFrequencyFile(megahertz) || clockFromCpuInfo(megahertz);
 }
 

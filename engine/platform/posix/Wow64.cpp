@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sys/utsname.h>
 
+#include "../common/Native.h"
+
 namespace platform {
 namespace {
 
@@ -21,7 +23,7 @@ bool is64BitMachine(const char* machine) {
 
 // The kernel names its own machine, not the process's, so a 32-bit build on a
 // 64-bit kernel sees the 64-bit name.
-bool isWow64Process() {
+bool native::isWow64Process() {
     if (sizeof(void*) != 4)
         return false;
     utsname system;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "Variables.h"
 
 namespace child_report {
 
@@ -65,17 +66,14 @@ public:
     }
     ~ChildEnvironment() {
         for (const char* name : {"KENDRY_REPORT", "KENDRY_EXIT", "KENDRY_SLEEP_MS", "KENDRY_DONE"})
-            ::unsetenv(name);
+            testing_support::setVariable(name, nullptr);
     }
     ChildEnvironment(const ChildEnvironment&) = delete;
     ChildEnvironment& operator=(const ChildEnvironment&) = delete;
 
 private:
     static void set(const char* name, const std::string& value) {
-        if (value.empty())
-            ::unsetenv(name);
-        else
-            ::setenv(name, value.c_str(), 1);
+        testing_support::setVariable(name, value.empty() ? nullptr : value.c_str());
     }
 };
 

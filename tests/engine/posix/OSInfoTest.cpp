@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/Wow64.h"
 
 using testing_support::LogCapture;
 using testing_support::TempRegistry;
@@ -192,29 +193,37 @@ INSTANTIATE_TEST_SUITE_P(Releases, OSInfoRelease, ::testing::ValuesIn(kReleases)
 // WOW64 is asked only for NT 5 to 7; a 64-bit build knows its system is
 // 64-bit on every release that has 64-bit editions.
 TEST(OSInfoTest, SixtyFourBitAnswersFollowTheBuildAndWow64) {
-    const bool wow64 = isWow64Process();
-    const bool build64 = sizeof(void*) == 8;
-    EXPECT_FALSE(build64 && wow64) << "a 64-bit process never runs under WOW64";
+    struct Architecture {
+        const char* what;
+        bool build64;
+        bool wow64;
+    } const architectures[] = {
+        {"32-bit build on a 32-bit system", false, false},
+        {"32-bit build under WOW64", false, true},
+        {"64-bit build", true, false},
+    };
     struct Case {
         VersionValues values;
         bool asksWow64;
-        bool is64Bit;
+        bool onNt2000OrLater;
     } const cases[] = {
-        {{"4.10", "A", "", "", ""}, false, false},
-        {{"", "", "4.0", "", ""}, false, false},
-        {{"", "", "5.1", "", ""}, true, build64 || wow64},
-        {{"", "", "5.3", "", ""}, true, wow64},
-        {{"", "", "6.0", "", ""}, true, build64 || wow64},
-        {{"", "", "7.0", "", ""}, true, build64 || wow64},
+        {{"4.10", "A", "", "", ""}, false, false}, {{"", "", "4.0", "", ""}, false, false},
+        {{"", "", "5.1", "", ""}, true, true},     {{"", "", "5.3", "", ""}, true, false},
+        {{"", "", "6.0", "", ""}, true, true},     {{"", "", "7.0", "", ""}, true, true},
         {{"", "", "", "", ""}, false, false},
     };
-    for (const Case& c : cases) {
-        TempRegistry store;
-        store.writeAnsi(storeFor(c.values));
-        const OSInfo os;
-        SCOPED_TRACE(std::string(c.values.versionNumber) + c.values.currentVersion);
-        EXPECT_EQ(os.isWow64(), c.asksWow64 && wow64);
-        EXPECT_EQ(os.is64Bit(), c.is64Bit);
+    for (const Architecture& architecture : architectures) {
+        const platform::ProcessArchitectureDouble process(architecture.build64, architecture.wow64);
+        for (const Case& c : cases) {
+            TempRegistry store;
+            store.writeAnsi(storeFor(c.values));
+            const OSInfo os;
+            SCOPED_TRACE(std::string(architecture.what) + ", " + c.values.versionNumber +
+                         c.values.currentVersion);
+            const bool wow64 = c.asksWow64 && architecture.wow64;
+            EXPECT_EQ(os.isWow64(), wow64);
+            EXPECT_EQ(os.is64Bit(), wow64 || (architecture.build64 && c.onNt2000OrLater));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "OSInfo.h"
 #include "TestSupport.h"
+#include "platform/Wow64.h"
 #include "platform/posix/FolderDefaults.h"
 
 using testing_support::LogCapture;
@@ -166,14 +167,17 @@ TEST_F(WindowsFolderTest, DriverCacheFollowsTheSystemsWidth) {
     useStore(kWindows98);
     EXPECT_EQ(folderOf(5), windows("Driver Cache/i386"));
     useStore(kWindows7);
-    EXPECT_EQ(folderOf(5),
-              OSInfo().is64Bit() ? windows("Driver Cache/x64") : windows("Driver Cache/i386"));
+    {
+        const platform::ProcessArchitectureDouble thirtyTwoBit(false, false);
+        EXPECT_EQ(folderOf(5), windows("Driver Cache/i386"));
+    }
+    const platform::ProcessArchitectureDouble sixtyFourBit(true, false);
+    EXPECT_EQ(folderOf(5), windows("Driver Cache/x64"));
 }
 
 TEST_F(WindowsFolderTest, CabinetOnA64BitSystemIsTheFirstThatExists) {
     useStore(kWindows7);
-    if (!OSInfo().is64Bit())
-        GTEST_SKIP() << "needs a 64-bit build or WOW64";
+    const platform::ProcessArchitectureDouble underWow64(false, true);
     const char* const x64 = "Driver Cache/x64/driver.CAB";
     const char* const amd64 = "Driver Cache/amd64/driver.CAB";
     const char* const fallback = "Driver Cache/i386/driver32.CAB";
@@ -187,11 +191,14 @@ TEST_F(WindowsFolderTest, CabinetOnA64BitSystemIsTheFirstThatExists) {
 }
 
 TEST_F(WindowsFolderTest, CabinetOnA32BitSystemIsTheI386One) {
-    useStore(kWindows98);
     addCabinet("Driver Cache/x64/driver.CAB");
-    SystemPath path(4);
-    EXPECT_EQ(path.getDirectory(), windows("Driver Cache/i386"));
-    EXPECT_EQ(path.getName(), "driver.CAB");
+    const platform::ProcessArchitectureDouble thirtyTwoBit(false, false);
+    for (const char* release : {kWindows98, kWindows7}) {
+        useStore(release);
+        SystemPath path(4);
+        EXPECT_EQ(path.getDirectory(), windows("Driver Cache/i386"));
+        EXPECT_EQ(path.getName(), "driver.CAB");
+    }
 }
 
 // Codes that ask which system runs.

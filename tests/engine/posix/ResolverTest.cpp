@@ -19,6 +19,7 @@
 #include "SystemPath.h"
 #include "TestSupport.h"
 #include "TextsFixture.h"
+#include "platform/Wow64.h"
 
 using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
@@ -312,8 +313,20 @@ TEST(SystemVariableTest, TheSystemVersionComesFromTheRegistry) {
                                c.version + "\"\n");
         EXPECT_EQ(GetSystemVariable("IS_OS_NT"), c.isNt) << (c.version ? c.version : "none");
     }
-    // This build is a 64-bit program, which runs on 64-bit systems only.
-    EXPECT_EQ(GetSystemVariable("OS_ARCH"), sizeof(void*) == 8 ? "x64" : "x86");
+}
+
+// A 64-bit program runs on 64-bit systems only; a 32-bit one learns the
+// system's width from WOW64.
+TEST(SystemVariableTest, TheArchitectureFollowsTheBuildAndWow64) {
+    const struct {
+        bool build64;
+        bool wow64;
+        const char* arch;
+    } cases[] = {{false, false, "x86"}, {false, true, "x64"}, {true, false, "x64"}};
+    for (const auto& c : cases) {
+        const platform::ProcessArchitectureDouble process(c.build64, c.wow64);
+        EXPECT_EQ(GetSystemVariable("OS_ARCH"), c.arch) << c.build64 << c.wow64;
+    }
 }
 
 TEST(SystemVariableTest, MachineValuesComeFromTheirPlatformSources) {

@@ -1,0 +1,57 @@
+#include "../Files.h"
+
+#include "Win32.h"
+
+namespace platform {
+
+std::FILE* openFile(const CStdStr& path, const char* mode) {
+    return path.empty() ? nullptr : std::fopen(path.c_str(), mode);
+}
+
+namespace {
+
+// A regular file on a disk: no folder, device, pipe or link.
+bool isRegularFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
+           !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+} // namespace
+
+bool appendToLogFile(const CStdStr& path, const char* data, size_t size) {
+    if (path.empty())
+        return false;
+    // The link itself is opened, not what it leads to, so a planted link
+    // cannot redirect the append.
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = isRegularFile(file);
+    while (ok && size > 0) {
+        DWORD written = 0;
+        const DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        ok = ::WriteFile(file, data, chunk, &written, nullptr) && written > 0;
+        data += written;
+        size -= written;
+    }
+    ::CloseHandle(file);
+    return ok;
+}
+
+bool pathExists(const CStdStr& path) {
+    return !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Engine paths are Windows paths already.
+CStdStr displayPath(const CStdStr& path) {
+    return path;
+}
+
+CStdStr enginePath(const char* nativePath) {
+    return CStdStr(nativePath ? nativePath : "");
+}
+
+} // namespace platform
