@@ -80,6 +80,7 @@ bool FileAction::createPath(const CStdStr& path) {
         return true;
     if (FileOp::isDirectory(target, true)) {
         m_madeFolder = target.getDirectory();
+        removeInterruptedCopies(m_madeFolder);
         return true;
     }
     logLine("FileAction::createPath: failed to create path " + target.getDirectory() + ".");
@@ -142,7 +143,19 @@ bool FileAction::sourceIsNewer(const PathObject& source, const PathObject& desti
 bool FileAction::recursivelyCopyAllFiles(const CStdStr& source, const CStdStr& destination) {
     if (m_keptOut.empty())
         keepOut(destination);
+    // The destination may be writable by others, who could swap a folder below it for a link
+    // while the copy runs: nothing below it is reached through a link.
+    const platform::ConfinedFolder confined(destination);
     return walk(source, destination, 0);
+}
+
+// A copy killed half way leaves its hidden file in the folder it wrote to; the next run into
+// that folder clears it.
+void FileAction::removeInterruptedCopies(const CStdStr& folder) {
+    if (const int removed = platform::removeInterruptedCopies(folder))
+        logLine(CStdStr::Formatted("FileAction::createPath: removed %d files left by an "
+                                   "interrupted copy in %s.",
+                                   removed, folder.c_str()));
 }
 
 bool FileAction::walk(const CStdStr& source, const CStdStr& destination, int depth) {

@@ -46,6 +46,7 @@ private:
     Skip skipFolder(const FileFind& entry, bool namedByCaller);
     static const char* skipReason(Skip skip);
     bool isKeptOut(const CStdStr& folder);
+    void removeInterruptedCopies(const CStdStr& folder);
     void takeAnswer(int answer);
     bool sourceIsNewer(const PathObject& source, const PathObject& destination) const;
 

@@ -64,6 +64,24 @@ int removeDirectory(const CStdStr& path);
 // NOT_SUPPORTED, and callers take their own fallback.
 int moveFileAtRestart(const CStdStr& source, const CStdStr& destination);
 
+// Removes what copies into folder left when they were interrupted (a killed process), and
+// nothing else: only files that copyFile names itself and that no copy still writes. The number
+// removed.
+int removeInterruptedCopies(const CStdStr& folder);
+
+// While one lives, the operations of this header reach what lies below folder only through
+// folders that are not links: a path below it that leads through a symbolic link or a junction,
+// present or put there while the operations run, fails with ACCESS_DENIED, and none of them
+// acts outside the folder. The way down to the folder, and the folder itself, are taken as they
+// are: they are the user's choice. One at a time, on the thread that copies.
+class ConfinedFolder {
+public:
+    explicit ConfinedFolder(const CStdStr& folder);
+    ~ConfinedFolder();
+    ConfinedFolder(const ConfinedFolder&) = delete;
+    ConfinedFolder& operator=(const ConfinedFolder&) = delete;
+};
+
 // GetShortPathNameA: the 8.3 form of an existing path; on a file system that
 // keeps no short names, the path itself.
 int getShortPathName(const CStdStr& path, CStdStr& shortPath);

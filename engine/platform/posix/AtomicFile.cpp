@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FolderIndex.h"
 #include "NativePath.h"
 
 namespace posix {
@@ -104,7 +105,7 @@ int replaceFile(const std::string& path, const std::string& bytes) {
         return error;
     }
     syncFolder(folder);
-    folderEntriesChanged();
+    noteEntryAdded(path);
     return 0;
 }
 

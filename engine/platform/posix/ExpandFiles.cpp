@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "../WinError.h"
+#include "FolderIndex.h"
 #include "NativePath.h"
 
 namespace posix::expand {
@@ -131,7 +132,7 @@ Outcome PendingTarget::commit() {
     } else if (!platform::expand_detail::fileCallFails(error) &&
                ::rename(m_temporary.c_str(), m_target.c_str()) == 0) {
         m_temporary.clear();
-        folderEntriesChanged();
+        noteEntryAdded(m_target);
         return Outcome{};
     } else if (error == 0) {
         error = winErrorFromErrno(errno);

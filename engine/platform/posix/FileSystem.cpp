@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +20,7 @@
 #include "../common/Native.h"
 #include "../common/WindowsPath.h"
 #include "NativePath.h"
+#include "PathAt.h"
 
 namespace platform {
 namespace {
@@ -56,6 +60,13 @@ int errorFor(int error, const std::string& native) {
     return posix::winErrorFromErrno(error);
 }
 
+// A folder that was reached leaves only the entry to be missing.
+int errorAt(const posix::PathAt& at, int error) {
+    if (error == ENOENT && at.folder() != AT_FDCWD)
+        return winerr::FILE_NOT_FOUND;
+    return errorFor(error, at.native());
+}
+
 std::uint64_t toFileTime(const timespec& when) {
     // Seconds from 1601-01-01 to 1970-01-01.
     constexpr long long epochOffset = 11644473600LL;
@@ -79,6 +90,42 @@ unsigned nextTempNumber() {
     return counter.fetch_add(1, std::memory_order_relaxed);
 }
 
+// The hidden name a copy is completed under before it replaces its destination. Only names of
+// this form are ever taken for leftovers of an interrupted copy.
+constexpr char kCopyPrefix[] = ".kendry-copy-";
+constexpr size_t kCopySuffixSize = 6;
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string newCopyName() {
+    thread_local std::minstd_rand random(static_cast<unsigned>(::getpid()) ^
+                                         static_cast<unsigned>(std::time(nullptr)));
+    std::string name = kCopyPrefix;
+    for (size_t i = 0; i < kCopySuffixSize; ++i)
+        name += kNameCharacters[random() % (sizeof kNameCharacters - 1)];
+    return name;
+}
+
+bool isCopyName(const std::string& name) {
+    const size_t prefix = sizeof kCopyPrefix - 1;
+    if (name.size() != prefix + kCopySuffixSize || name.compare(0, prefix, kCopyPrefix) != 0)
+        return false;
+    return name.find_first_not_of(kNameCharacters, prefix) == std::string::npos;
+}
+
+// A copy holds a lock on the file it writes as long as it runs; a file nobody holds is left
+// from a copy that was interrupted.
+bool removeIfAbandoned(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool abandoned =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = abandoned && ::unlinkat(folder, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
@@ -99,25 +146,29 @@ private:
     int m_fd;
 };
 
-// One copy in progress: the temporary it writes is removed unless the copy
-// completes and renames it over the destination.
+// One copy in progress. The new content is written to a file without a name where the file
+// system allows it, so an interrupted copy leaves nothing behind, and linked in when complete;
+// replacing an existing file goes through a hidden name and a rename, so the destination holds
+// its old content or its new content, never part of it. The file is locked while it is
+// written, which tells a later run that a hidden file is an interrupted copy's.
 class CopyJob {
 public:
     CopyJob(const CStdStr& source, const CStdStr& destination)
-        : m_source(source), m_destination(destination), m_sourceNative(posix::toNative(source)),
-          m_destinationNative(posix::toNative(destination)) {}
+        : m_source(source), m_destination(destination), m_from(source), m_to(destination, true) {}
     ~CopyJob() {
         if (!m_temporary.empty())
-            ::unlink(m_temporary.c_str());
+            ::unlinkat(m_to.folder(), m_temporary.c_str(), 0);
     }
     CopyJob(const CopyJob&) = delete;
     CopyJob& operator=(const CopyJob&) = delete;
 
     int run() {
         int error = 0;
-        if ((error = openSource()) || (error = checkDestination()) || (error = createTemporary()) ||
-            (error = transfer()) || (error = copyMetadata()) || (error = replaceDestination()))
+        if ((error = m_from.error()) || (error = m_to.error()) || (error = openSource()) ||
+            (error = checkDestination()) || (error = createTemporary()) || (error = transfer()) ||
+            (error = copyMetadata()) || (error = putInPlace()))
             return error;
+        m_to.noteAdded();
         return 0;
     }
 
@@ -128,9 +179,10 @@ private:
         if (int error = step())
             return error;
         // O_NONBLOCK keeps a FIFO at the source from stalling the open.
-        m_in.reset(::open(m_sourceNative.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        m_in.reset(::openat(m_from.folder(), m_from.name(),
+                            O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | m_from.openFlags()));
         if (m_in.get() < 0)
-            return errorFor(errno, m_sourceNative);
+            return errorAt(m_from, errno);
         if (::fstat(m_in.get(), &m_sourceInfo) != 0)
             return posix::winErrorFromErrno(errno);
         if (!S_ISREG(m_sourceInfo.st_mode))
@@ -146,9 +198,9 @@ private:
         if (int error = step())
             return error;
         struct stat info;
-        // A missing folder shows when the temporary cannot be created.
-        if (::lstat(m_destinationNative.c_str(), &info) != 0)
-            return errno == ENOENT ? 0 : errorFor(errno, m_destinationNative);
+        if (::fstatat(m_to.folder(), m_to.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno == ENOENT ? 0 : errorAt(m_to, errno);
+        m_replacing = true;
         // Replacing would succeed here whoever owns the file; Windows refuses
         // to overwrite a read-only file or a folder.
         if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)))
@@ -159,12 +211,31 @@ private:
     int createTemporary() {
         if (int error = step())
             return error;
-        std::string name = parentOf(m_destinationNative) + "/.kendry-copy-XXXXXX";
-        m_out.reset(::mkostemp(&name[0], O_CLOEXEC));
-        if (m_out.get() < 0)
+        m_out.reset(::openat(m_to.folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (m_out.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            if (int error = createNamedTemporary())
+                return error;
+        } else if (m_out.get() < 0) {
             return errno == ENOENT ? winerr::PATH_NOT_FOUND : posix::winErrorFromErrno(errno);
-        m_temporary = name;
+        }
+        ::flock(m_out.get(), LOCK_EX);
         return 0;
+    }
+
+    // For file systems without unnamed files.
+    int createNamedTemporary() {
+        for (int tries = 0; tries < 100; ++tries) {
+            const std::string name = newCopyName();
+            m_out.reset(::openat(m_to.folder(), name.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (m_out.get() >= 0) {
+                m_temporary = name;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno == ENOENT ? winerr::PATH_NOT_FOUND : posix::winErrorFromErrno(errno);
+        }
+        return winerr::FILE_EXISTS;
     }
 
     int transfer() {
@@ -208,10 +279,14 @@ private:
                 fallBack = true;
                 return 0;
             }
-            return errno == ENOSPC || errno == EFBIG || errno == EDQUOT
-                       ? winerr::DISK_FULL
-                       : posix::winErrorFromErrno(errno);
+            return writeError(errno);
         }
+    }
+
+    static int writeError(int error) {
+        return error == ENOSPC || error == EFBIG || error == EDQUOT
+                   ? winerr::DISK_FULL
+                   : posix::winErrorFromErrno(error);
     }
 
     static constexpr size_t kBlock = size_t(1) << 30;
@@ -258,28 +333,66 @@ private:
         return 0;
     }
 
-    // The rename replaces the name: a link at the destination is not followed
-    // and a running program there keeps its old file.
-    int replaceDestination() {
+    // Some file systems report a failed write only when the file is closed: a second handle is
+    // closed for that, the first keeps the file and its lock until it has its name.
+    int flushWrites() {
+        const int probe = ::dup(m_out.get());
+        if (probe < 0)
+            return posix::winErrorFromErrno(errno);
+        return ::close(probe) == 0 ? 0 : writeError(errno);
+    }
+
+    int putInPlace() {
         if (int error = step())
             return error;
-        if (::close(m_out.get()) != 0) {
-            m_out.release();
-            return errno == ENOSPC || errno == EDQUOT ? winerr::DISK_FULL
-                                                      : posix::winErrorFromErrno(errno);
+        if (int error = flushWrites())
+            return error;
+        if (m_temporary.empty()) {
+            // A new file gets its name in one step; one that appeared meanwhile is replaced.
+            if (!m_replacing && linkUnnamed(m_to.name()) == 0)
+                return 0;
+            if (errno != EEXIST && !m_replacing)
+                return errorAt(m_to, errno);
+            if (int error = nameTemporary())
+                return error;
         }
-        m_out.release();
-        if (::rename(m_temporary.c_str(), m_destinationNative.c_str()) != 0)
-            return errorFor(errno, m_destinationNative);
+        // The rename replaces the name: a link at the destination is not followed
+        // and a running program there keeps its old file.
+        if (::renameat(m_to.folder(), m_temporary.c_str(), m_to.folder(), m_to.name()) != 0)
+            return errorAt(m_to, errno);
         m_temporary.clear();
         return 0;
     }
 
+    int linkUnnamed(const char* name) {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_out.get());
+        if (::linkat(AT_FDCWD, self.c_str(), m_to.folder(), name, AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno == EEXIST)
+            return -1;
+        // Without /proc, a privileged process can still link the handle itself.
+        return ::linkat(m_out.get(), "", m_to.folder(), name, AT_EMPTY_PATH);
+    }
+
+    int nameTemporary() {
+        for (int tries = 0; tries < 100; ++tries) {
+            const std::string name = newCopyName();
+            if (linkUnnamed(name.c_str()) == 0) {
+                m_temporary = name;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errorAt(m_to, errno);
+        }
+        return winerr::FILE_EXISTS;
+    }
+
     CStdStr m_source;
     CStdStr m_destination;
-    std::string m_sourceNative;
-    std::string m_destinationNative;
+    posix::PathAt m_from;
+    posix::PathAt m_to;
     std::string m_temporary;
+    bool m_replacing = false;
     FileDescriptor m_in;
     FileDescriptor m_out;
     struct stat m_sourceInfo = {};
@@ -287,32 +400,39 @@ private:
 };
 
 int moveAcrossDevices(const CStdStr& source, const CStdStr& destination,
-                      const std::string& sourceNative) {
+                      const posix::PathAt& from) {
     struct stat info;
-    if (::lstat(sourceNative.c_str(), &info) != 0)
-        return errorFor(errno, sourceNative);
+    if (::fstatat(from.folder(), from.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errorAt(from, errno);
     if (!S_ISREG(info.st_mode))
         return winerr::NOT_SAME_DEVICE;
     if (int error = copyFile(source, destination))
         return error;
-    if (::unlink(sourceNative.c_str()) != 0)
+    if (::unlinkat(from.folder(), from.name(), 0) != 0)
         return posix::winErrorFromErrno(errno);
+    from.noteRemoved();
     return 0;
 }
 
-bool sameEntry(const std::string& first, const std::string& second) {
+bool sameEntry(const posix::PathAt& first, const posix::PathAt& second) {
     struct stat a, b;
-    return ::lstat(first.c_str(), &a) == 0 && ::lstat(second.c_str(), &b) == 0 &&
+    return ::fstatat(first.folder(), first.name(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(second.folder(), second.name(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Marks the end of an operation that changes a folder's entries, whichever way it ends.
-struct EntriesChange {
-    EntriesChange() = default;
-    EntriesChange(const EntriesChange&) = delete;
-    EntriesChange& operator=(const EntriesChange&) = delete;
-    ~EntriesChange() { posix::folderEntriesChanged(); }
-};
+// Renames without replacing; 0 or errno.
+int renameInto(const posix::PathAt& from, const posix::PathAt& to, const char* toName) {
+    if (::renameat2(from.folder(), from.name(), to.folder(), toName, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without no-replace renames: check, then rename.
+    struct stat info;
+    if (::fstatat(to.folder(), toName, &info, AT_SYMLINK_NOFOLLOW) == 0 && !sameEntry(from, to))
+        return EEXIST;
+    return ::renameat(from.folder(), from.name(), to.folder(), toName) == 0 ? 0 : errno;
+}
 
 // What every operation checks first: the names no operation can act on. No
 // network share can be reached from here.
@@ -331,12 +451,11 @@ int checkPaths(const CStdStr& source, const CStdStr& destination) {
 } // namespace
 
 int native::getTempFileName(const CStdStr& folder, const CStdStr& prefix, CStdStr& created) {
-    const EntriesChange change;
     if (int error = checkPath(folder))
         return error;
-    const std::string native = posix::toNative(folder);
+    const posix::PathAt where(folder);
     struct stat info;
-    if (native.empty() || ::stat(native.c_str(), &info) != 0)
+    if (where.error() || ::fstatat(where.folder(), where.name(), &info, where.statFlags()) != 0)
         return winerr::PATH_NOT_FOUND;
     if (!S_ISDIR(info.st_mode))
         return winerr::DIRECTORY;
@@ -346,10 +465,14 @@ int native::getTempFileName(const CStdStr& folder, const CStdStr& prefix, CStdSt
         const unsigned number = nextTempNumber() % 0xFFFF + 1;
         char name[32];
         std::snprintf(name, sizeof name, "%s%X.tmp", stem.c_str(), number);
-        const std::string path = native + (native.back() == '/' ? "" : "/") + name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const posix::PathAt file(joinEngine(folder, name));
+        if (file.error())
+            return file.error();
+        const int fd = ::openat(file.folder(), file.name(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
+            file.noteAdded();
             created = joinEngine(folder, name);
             return 0;
         }
@@ -389,29 +512,29 @@ int native::setCurrentDirectory(const CStdStr& folder) {
 }
 
 int native::createDirectory(const CStdStr& path) {
-    const EntriesChange change;
     if (int error = checkPath(path))
         return error;
-    const std::string native = posix::toNative(path);
-    if (::mkdir(native.c_str(), 0777) == 0)
-        return 0;
-    return errno == ENOENT ? winerr::PATH_NOT_FOUND : posix::winErrorFromErrno(errno);
+    const posix::PathAt at(path);
+    if (at.error())
+        return at.error();
+    if (::mkdirat(at.folder(), at.name(), 0777) != 0)
+        return errno == ENOENT ? winerr::PATH_NOT_FOUND : posix::winErrorFromErrno(errno);
+    at.noteAdded();
+    return 0;
 }
 
 std::uint32_t getFileAttributes(const CStdStr& path) {
-    struct stat info;
     if (path.empty() || isNetworkPath(path))
         return kInvalidAttributes;
-    // Asked for every file of a copy: the path as written is tried before any lookup.
-    std::string native = posix::toNativeLiteral(path);
-    if (::lstat(native.c_str(), &info) != 0) {
-        const std::string found = posix::resolveMissing(native);
-        if (found == native || ::lstat(found.c_str(), &info) != 0)
-            return kInvalidAttributes;
-        native = found;
+    const posix::PathAt at(path);
+    struct stat info;
+    if (at.error() || ::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return kInvalidAttributes;
+    if (S_ISLNK(info.st_mode)) {
+        const bool toFolder =
+            ::fstatat(at.folder(), at.name(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+        return kAttributeReparsePoint | (toFolder ? kAttributeDirectory : 0);
     }
-    if (S_ISLNK(info.st_mode))
-        return kAttributeReparsePoint | (isFolder(native) ? kAttributeDirectory : 0);
     std::uint32_t attributes = 0;
     if (S_ISDIR(info.st_mode))
         attributes |= kAttributeDirectory;
@@ -423,10 +546,12 @@ std::uint32_t getFileAttributes(const CStdStr& path) {
 int native::setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
     if (int error = checkPath(path))
         return error;
-    const std::string native = posix::toNative(path);
+    const posix::PathAt at(path);
+    if (at.error())
+        return at.error();
     struct stat info;
-    if (::lstat(native.c_str(), &info) != 0)
-        return errorFor(errno, native);
+    if (::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errorAt(at, errno);
     if (S_ISLNK(info.st_mode))
         return 0;
     mode_t mode = info.st_mode & 07777;
@@ -437,7 +562,7 @@ int native::setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
     if (mode == (info.st_mode & 07777))
         return 0;
     // Not following a link that appeared since the check.
-    return ::fchmodat(AT_FDCWD, native.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0
+    return ::fchmodat(at.folder(), at.name(), mode, AT_SYMLINK_NOFOLLOW) == 0
                ? 0
                : posix::winErrorFromErrno(errno);
 }
@@ -445,79 +570,116 @@ int native::setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
 int native::getLastWriteTime(const CStdStr& path, std::uint64_t& fileTime) {
     if (int error = checkPath(path))
         return error;
-    const std::string native = posix::toNative(path);
+    const posix::PathAt at(path);
+    if (at.error())
+        return at.error();
     struct stat info;
-    if (::stat(native.c_str(), &info) != 0)
-        return errorFor(errno, native);
-    if (S_ISDIR(info.st_mode))
+    if (::fstatat(at.folder(), at.name(), &info, at.statFlags()) != 0)
+        return errorAt(at, errno);
+    if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode))
         return winerr::ACCESS_DENIED;
     fileTime = toFileTime(info.st_mtim);
     return 0;
 }
 
 int native::copyFile(const CStdStr& source, const CStdStr& destination) {
-    const EntriesChange change;
     if (int error = checkPaths(source, destination))
         return error;
     return CopyJob(source, destination).run();
 }
 
 int native::moveFile(const CStdStr& source, const CStdStr& destination) {
-    const EntriesChange change;
     if (int error = checkPaths(source, destination))
         return error;
-    const std::string sourceNative = posix::toNative(source);
-    std::string destinationNative = posix::toNative(destination);
+    const posix::PathAt from(source);
+    const posix::PathAt to(destination);
+    if (from.error())
+        return from.error();
+    if (to.error())
+        return to.error();
     // A new spelling of the same name is a rename Windows allows.
-    if (sameEntry(sourceNative, destinationNative))
-        destinationNative = posix::toNativeLiteral(destination);
-    if (::renameat2(AT_FDCWD, sourceNative.c_str(), AT_FDCWD, destinationNative.c_str(),
-                    RENAME_NOREPLACE) == 0)
-        return 0;
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // A file system without no-replace renames: check, then rename.
-        struct stat info;
-        if (::lstat(destinationNative.c_str(), &info) == 0 &&
-            !sameEntry(sourceNative, destinationNative))
-            return winerr::ALREADY_EXISTS;
-        if (::rename(sourceNative.c_str(), destinationNative.c_str()) == 0)
-            return 0;
-        error = errno;
+    std::string spelled = to.name();
+    if (sameEntry(from, to)) {
+        const std::string literal = posix::toNativeLiteral(destination);
+        spelled = to.folder() == AT_FDCWD ? literal : literal.substr(literal.rfind('/') + 1);
     }
-    if (error == EXDEV)
-        return moveAcrossDevices(source, destination, sourceNative);
+    const int result = renameInto(from, to, spelled.c_str());
+    if (result == 0) {
+        from.noteRemoved();
+        to.noteAdded();
+        return 0;
+    }
+    if (result == EXDEV)
+        return moveAcrossDevices(source, destination, from);
     // The source is there: the destination's folder is what is missing.
-    if (error == ENOENT && ::access(sourceNative.c_str(), F_OK) == 0)
+    struct stat info;
+    if (result == ENOENT && ::fstatat(from.folder(), from.name(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return winerr::PATH_NOT_FOUND;
-    return errorFor(error, sourceNative);
+    return errorAt(from, result);
 }
 
 int native::deleteFile(const CStdStr& path) {
-    const EntriesChange change;
     if (int error = checkPath(path))
         return error;
-    const std::string native = posix::toNative(path);
+    const posix::PathAt at(path);
+    if (at.error())
+        return at.error();
     struct stat info;
-    if (::lstat(native.c_str(), &info) != 0)
-        return errorFor(errno, native);
+    if (::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errorAt(at, errno);
     if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)))
         return winerr::ACCESS_DENIED;
-    return ::unlink(native.c_str()) == 0 ? 0 : errorFor(errno, native);
+    if (::unlinkat(at.folder(), at.name(), 0) != 0)
+        return errorAt(at, errno);
+    at.noteRemoved();
+    return 0;
 }
 
 int native::removeDirectory(const CStdStr& path) {
-    const EntriesChange change;
     if (int error = checkPath(path))
         return error;
-    const std::string native = posix::toNative(path);
-    if (::rmdir(native.c_str()) == 0)
+    const posix::PathAt at(path);
+    if (at.error())
+        return at.error();
+    if (::unlinkat(at.folder(), at.name(), AT_REMOVEDIR) == 0) {
+        at.noteRemoved();
         return 0;
+    }
     if (errno == ENOTEMPTY || errno == EEXIST)
         return winerr::DIR_NOT_EMPTY;
-    if (errno == ENOTDIR && !isFolder(native) && ::access(native.c_str(), F_OK) == 0)
+    struct stat info;
+    if (errno == ENOTDIR && ::fstatat(at.folder(), at.name(), &info, at.statFlags()) == 0 &&
+        !S_ISDIR(info.st_mode))
         return winerr::DIRECTORY;
-    return errorFor(errno, native);
+    return errorAt(at, errno);
+}
+
+int removeInterruptedCopies(const CStdStr& folder) {
+    if (checkPath(folder))
+        return 0;
+    const posix::PathAt at(joinEngine(folder, "."), true);
+    const int fd = at.error() ? -1 : ::openat(at.folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isCopyName(entry->d_name) && removeIfAbandoned(::dirfd(dir), entry->d_name))
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+ConfinedFolder::ConfinedFolder(const CStdStr& folder) {
+    posix::confineBelow(folder);
+}
+
+ConfinedFolder::~ConfinedFolder() {
+    posix::endConfinement();
 }
 
 // Nothing here runs at restart.
@@ -530,12 +692,14 @@ int getShortPathName(const CStdStr& path, CStdStr& shortPath) {
     shortPath.clear();
     if (isNetworkPath(path))
         return winerr::BAD_NETPATH;
-    const std::string native = posix::toNative(path);
-    struct stat info;
     if (path.empty())
         return winerr::PATH_NOT_FOUND;
-    if (::lstat(native.c_str(), &info) != 0)
-        return errorFor(errno, native);
+    const posix::PathAt at(path);
+    if (at.error())
+        return at.error();
+    struct stat info;
+    if (::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errorAt(at, errno);
     shortPath = path;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FolderIndex.h"
 #include "NativePath.h"
 
 namespace platform {
@@ -12,9 +13,10 @@ namespace platform {
 std::FILE* openFile(const CStdStr& path, const char* mode) {
     if (path.empty())
         return nullptr;
-    std::FILE* file = std::fopen(posix::toNative(path).c_str(), mode);
+    const std::string native = posix::toNative(path);
+    std::FILE* file = std::fopen(native.c_str(), mode);
     if (file && mode[0] != 'r')
-        posix::folderEntriesChanged();
+        posix::noteEntryAdded(native);
     struct stat info;
     // Windows refuses to open a folder as a file; the C library here would not.
     if (file && ::fstat(::fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -38,7 +40,7 @@ bool appendToLogFile(const CStdStr& path, const char* data, size_t size) {
     if (fd < 0)
         return false;
     if (!known) {
-        posix::folderEntriesChanged();
+        posix::noteEntryAdded(native);
         lastPath = path;
         lastNative = native;
     }

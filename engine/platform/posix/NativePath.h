@@ -22,10 +22,6 @@ std::string resolveMissing(const std::string& nativePath);
 // Slashes become backslashes.
 CStdStr toEngine(const std::string& nativePath);
 
-// Operations that add, remove or rename entries say so when they end, so that a name looked
-// up afterwards is not answered from a folder's earlier reading.
-void folderEntriesChanged();
-
 // Maps errno to the nearest Windows error code.
 int winErrorFromErrno(int error);
 

@@ -1,6 +1,7 @@
 #include "../FileSystem.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "../FaultInjection.h"
 #include "../WinError.h"
@@ -52,11 +53,80 @@ int checkDestination(const CStdStr& destination) {
     return error == ERROR_FILE_NOT_FOUND ? 0 : error;
 }
 
+// The folder below which no junction or link may be passed through. Windows offers no lookup
+// that refuses them on the way, so each write checks the folders on its way first; one put
+// there between the check and the write is not caught.
+CStdStr& confinedRoot() {
+    static CStdStr root;
+    return root;
+}
+
+bool isSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
+
+int checkConfined(const CStdStr& path) {
+    const CStdStr& root = confinedRoot();
+    if (root.empty() || path.size() <= root.size() + 1 || !isSeparator(path[root.size()]) ||
+        ::_strnicmp(path.c_str(), root.c_str(), root.size()) != 0)
+        return 0;
+    for (size_t at = path.find_first_of("\\/", root.size() + 1); at != std::string::npos;
+         at = path.find_first_of("\\/", at + 1)) {
+        const DWORD attributes = ::GetFileAttributesA(path.substr(0, at).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return winerr::ACCESS_DENIED;
+    }
+    return 0;
+}
+
+int checkConfined(const CStdStr& first, const CStdStr& second) {
+    const int error = checkConfined(first);
+    return error ? error : checkConfined(second);
+}
+
+bool isCopyTemporary(const char* name) {
+    const size_t length = std::strlen(name);
+    return std::strncmp(name, ".kendry-copy-", 13) == 0 && length > 17 &&
+           ::_stricmp(name + length - 4, ".tmp") == 0;
+}
+
 } // namespace
+
+int removeInterruptedCopies(const CStdStr& folder) {
+    if (folder.empty())
+        return 0;
+    const CStdStr base = isSeparator(folder.back()) ? folder : folder + "\\";
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = ::FindFirstFileA((base + ".kendry-copy-*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    int removed = 0;
+    do {
+        // A copy still under way holds its file open without letting it be deleted.
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            isCopyTemporary(entry.cFileName) && ::DeleteFileA((base + entry.cFileName).c_str()))
+            ++removed;
+    } while (::FindNextFileA(search, &entry));
+    ::FindClose(search);
+    return removed;
+}
+
+ConfinedFolder::ConfinedFolder(const CStdStr& folder) {
+    CStdStr root = folder;
+    while (root.size() > 1 && isSeparator(root.back()))
+        root.pop_back();
+    confinedRoot() = root;
+}
+
+ConfinedFolder::~ConfinedFolder() {
+    confinedRoot().clear();
+}
 
 int native::getTempFileName(const CStdStr& folder, const CStdStr& prefix, CStdStr& created) {
     if (folder.empty())
         return winerr::PATH_NOT_FOUND;
+    if (int error = checkConfined(folder + "\\"))
+        return error;
     char name[MAX_PATH + 1] = {};
     if (::GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, name) == 0) {
         const int error = win32::lastError();
@@ -92,6 +162,8 @@ int native::setCurrentDirectory(const CStdStr& folder) {
 }
 
 int native::createDirectory(const CStdStr& path) {
+    if (int error = checkConfined(path))
+        return error;
     return win32::resultOf(::CreateDirectoryA(path.c_str(), nullptr));
 }
 
@@ -100,6 +172,8 @@ std::uint32_t getFileAttributes(const CStdStr& path) {
 }
 
 int native::setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
+    if (int error = checkConfined(path))
+        return error;
     // No bit left means a plain file, which Windows spells with a bit of its own.
     return win32::resultOf(
         ::SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL));
@@ -126,6 +200,8 @@ int native::getLastWriteTime(const CStdStr& path, std::uint64_t& fileTime) {
 // on purpose.
 int native::copyFile(const CStdStr& source, const CStdStr& destination) {
     const auto step = [&] { return injectedFault(FileOperation::CopyStep, source, destination); };
+    if (int error = checkConfined(source, destination))
+        return error;
     const std::uint32_t attributes = getFileAttributes(destination);
     if (attributes != kInvalidAttributes &&
         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
@@ -157,14 +233,20 @@ int native::copyFile(const CStdStr& source, const CStdStr& destination) {
 }
 
 int native::moveFile(const CStdStr& source, const CStdStr& destination) {
+    if (int error = checkConfined(source, destination))
+        return error;
     return win32::resultOf(::MoveFileA(source.c_str(), destination.c_str()));
 }
 
 int native::deleteFile(const CStdStr& path) {
+    if (int error = checkConfined(path))
+        return error;
     return win32::resultOf(::DeleteFileA(path.c_str()));
 }
 
 int native::removeDirectory(const CStdStr& path) {
+    if (int error = checkConfined(path))
+        return error;
     return win32::resultOf(::RemoveDirectoryA(path.c_str()));
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -412,6 +414,77 @@ TEST(RestartTest, NothingMovesAtRestartAndShortNamesAreThePaths) {
     EXPECT_EQ(shortPath, dir.enginePath("file.txt"));
     EXPECT_EQ(platform::getShortPathName(dir.enginePath("missing"), shortPath),
               winerr::FILE_NOT_FOUND);
+}
+
+// Below a confined folder no operation passes through a folder that is a link, and nothing
+// reaches what the link points to; the way down to the confined folder may hold links.
+TEST(ConfinedFolderTest, NoOperationPassesThroughALinkBelowTheFolder) {
+    TempDir dir;
+    writeFile(dir.file("pkg/a.txt"), "payload");
+    writeFile(dir.file("outside/keep.txt"), "outside");
+    fs::create_directories(dir.file("real/Target/Sub"));
+    fs::create_directory_symlink(dir.file("real"), dir.file("chosen"));
+    fs::create_directory_symlink(dir.file("outside"), dir.file("real/Target/Link"));
+    const CStdStr source = dir.enginePath("pkg/a.txt");
+    const CStdStr target = dir.enginePath("chosen/Target");
+    const CStdStr inLink = target + "\\Link\\keep.txt";
+    {
+        const platform::ConfinedFolder confined(target + "\\");
+        EXPECT_EQ(platform::copyFile(source, target + "\\Sub\\a.txt"), 0);
+        EXPECT_EQ(platform::copyFile(source, target + "\\SUB\\b.txt"), 0);
+        EXPECT_EQ(platform::createDirectory(target + "\\sub\\Made"), 0);
+
+        const std::vector<std::pair<const char*, int>> refused = {
+            {"copy into", platform::copyFile(source, target + "\\Link\\a.txt")},
+            {"copy over", platform::copyFile(source, inLink)},
+            {"copy out by ..", platform::copyFile(source, target + "\\Sub\\..\\..\\x.txt")},
+            {"folder", platform::createDirectory(target + "\\Link\\New")},
+            {"delete", platform::deleteFile(inLink)},
+            {"move in", platform::moveFile(source, target + "\\Link\\moved.txt")},
+            {"move out", platform::moveFile(inLink, target + "\\Sub\\taken.txt")},
+            {"attributes", platform::setFileAttributes(inLink, platform::kAttributeReadOnly)},
+        };
+        for (const auto& [operation, result] : refused)
+            EXPECT_EQ(result, winerr::ACCESS_DENIED) << operation;
+        EXPECT_EQ(platform::getFileAttributes(inLink), platform::kInvalidAttributes);
+        CStdStr created;
+        EXPECT_NE(platform::getTempFileName(target + "\\Link", "tmp", created), 0);
+    }
+    EXPECT_EQ(entriesOf(dir.file("outside")), (std::set<std::string>{"keep.txt"}));
+    EXPECT_EQ(modeOf(dir.file("outside/keep.txt")) & 0200, 0200u);
+    EXPECT_EQ(entriesOf(dir.file("real/Target/Sub")),
+              (std::set<std::string>{"Made", "a.txt", "b.txt"}));
+    EXPECT_EQ(entriesOf(dir.file("real")), (std::set<std::string>{"Target"}));
+    // Once the folder is no longer confined, links are followed as Windows follows them.
+    EXPECT_EQ(platform::copyFile(source, target + "\\Link\\after.txt"), 0);
+    EXPECT_EQ(readFile(dir.file("outside/after.txt")), "payload");
+}
+
+// Only abandoned files of the copy's own hidden names go: a copy under way holds a lock on its
+// file, and nothing else of the folder is touched.
+TEST(InterruptedCopyTest, RemovesOnlyAbandonedFilesOfTheCopysOwnNames) {
+    TempDir dir;
+    writeFile(dir.file("f/.kendry-copy-Ab3xY9"), "left by a kill");
+    writeFile(dir.file("f/.kendry-copy-Zz0000"), "still being written");
+    const std::set<std::string> others = {".kendry-copy-abc", ".kendry-copy-abcdefg",
+                                          "kendry-copy-ABCDEF", ".kendry-copy-AB_DEF",
+                                          "payload.txt"};
+    for (const std::string& name : others)
+        writeFile(dir.file("f/" + name), "keep");
+    fs::create_directories(dir.file("f/.kendry-copy-Folder"));
+    fs::create_symlink(dir.file("f/payload.txt"), dir.file("f/.kendry-copy-LinkXX"));
+    const int writer = ::open(dir.file("f/.kendry-copy-Zz0000").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+
+    EXPECT_EQ(platform::removeInterruptedCopies(dir.enginePath("f")), 1);
+    std::set<std::string> expected = others;
+    expected.insert({".kendry-copy-Zz0000", ".kendry-copy-Folder", ".kendry-copy-LinkXX"});
+    EXPECT_EQ(entriesOf(dir.file("f")), expected);
+
+    ::close(writer);
+    EXPECT_EQ(platform::removeInterruptedCopies(dir.enginePath("f")), 1);
+    EXPECT_FALSE(fs::exists(dir.file("f/.kendry-copy-Zz0000")));
+    EXPECT_EQ(platform::removeInterruptedCopies(dir.enginePath("missing")), 0);
 }
 
 TEST(FaultInjectionTest, FailsTheChosenCallForTheChosenPath) {
