@@ -33,8 +33,17 @@ bool isLink(const CStdStr& path) {
            (attributes & platform::kAttributeReparsePoint) != 0;
 }
 
-// Copied from read-only media, a file would stay read-only at the destination.
-void makeWritable(const CStdStr& path) {
+bool isReadOnly(const CStdStr& path) {
+    const std::uint32_t attributes = platform::getFileAttributes(path);
+    return attributes != platform::kInvalidAttributes &&
+           (attributes & platform::kAttributeReadOnly) != 0;
+}
+
+// Copied from read-only media, a file would stay read-only at the destination. The copy takes
+// the source's attributes, so only a read-only source needs the destination's changed.
+void makeWritable(const CStdStr& source, const CStdStr& path) {
+    if (!isReadOnly(source))
+        return;
     const std::uint32_t attributes = platform::getFileAttributes(path);
     if (attributes != platform::kInvalidAttributes)
         platform::setFileAttributes(path, attributes & ~platform::kAttributeReadOnly);
@@ -104,7 +113,7 @@ bool FileAction::simpleCopy(const CStdStr& source, const CStdStr& destination) {
         logLine("FileAction::simpleCopy: could not copy file " + from.getFullPath() + ".");
         return false;
     }
-    makeWritable(to.getFullPath());
+    makeWritable(from.getFullPath(), to.getFullPath());
     logLine(to.getFullPath());
     return true;
 }
