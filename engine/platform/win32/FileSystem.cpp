@@ -95,7 +95,7 @@ bool isCopyTemporary(const char* name) {
 int removeInterruptedCopies(const CStdStr& folder) {
     if (folder.empty())
         return 0;
-    const CStdStr base = isSeparator(folder.back()) ? folder : folder + "\\";
+    const CStdStr base = isSeparator(folder.back()) ? folder : CStdStr(folder + "\\");
     WIN32_FIND_DATAA entry;
     const HANDLE search = ::FindFirstFileA((base + ".kendry-copy-*.tmp").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
