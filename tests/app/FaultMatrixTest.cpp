@@ -67,12 +67,6 @@ std::map<std::string, std::string> contents(const std::string& root) {
     return files;
 }
 
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 // A package that hides its licence and whose set-up program is let go at once, and beside it
 // a folder, Outside, that no run may change.
 class FaultPackage : public Package {
@@ -286,12 +280,6 @@ TEST(FaultMatrixTest, CopyFaultsSkipTheFileKeepItsOldContentAndEndWith0) {
     };
     for (const Row& row : rows)
         runRow(row);
-}
-
-void replaceInFile(const std::string& path, const std::string& what, const std::string& with) {
-    std::string text = readFile(path);
-    replaceAll(text, what, with);
-    writeFile(path, text);
 }
 
 TEST(FaultMatrixTest, FaultsAroundTheCopyLeaveTheRunGoingAndTheirFilesAsTheyWere) {

@@ -21,6 +21,7 @@
 namespace {
 
 using testing_support::LogCapture;
+using testing_support::occurrences;
 using testing_support::readFile;
 using testing_support::writeFile;
 
@@ -173,13 +174,6 @@ TEST_F(FinishFlowTest, ManyFilesEndOnTheLastFileAndEveryPaintShowsGaugeAndLineIn
         }
     }
     EXPECT_TRUE(m_frame.WaitUntilRunEnds());
-}
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 // An empty field would make the destination the root. Until a folder is chosen the package

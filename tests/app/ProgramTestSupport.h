@@ -61,6 +61,19 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) 
     return true;
 }
 
+inline void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+inline void replaceInFile(const std::string& path, const std::string& what,
+                          const std::string& with) {
+    std::string text = readFile(path);
+    replaceAll(text, what, with);
+    writeFile(path, text);
+}
+
 // What a window manager sends when the close box is clicked: the display has none.
 inline void clickCloseBox(const std::string& window) {
     Display* display = XOpenDisplay(nullptr);
