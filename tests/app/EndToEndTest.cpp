@@ -26,7 +26,7 @@ TEST(EndToEndTest, AcceptAndInstallCopyThePayloadAndWaitForTheProgramInThePackag
     run.keys(run.window("Folder page"), "Return");
     ASSERT_TRUE(waitUntil([&] { return package.programStarted(); }));
     // The installer waits for the program.
-    EXPECT_EQ(run.exitStatus(300), -1);
+    EXPECT_TRUE(run.runsOn(300));
     package.letProgramGo();
     EXPECT_EQ(run.exitStatus(), 0);
     EXPECT_TRUE(package.programDone());
@@ -163,7 +163,7 @@ TEST(EndToEndTest, WithoutADefaultFolderInstallCopiesNothingAndThePageWaitsForOn
         for (int press = 0; press < 2; ++press) {
             run.keys(page, "Return");
             run.waitUntilIdle();
-            EXPECT_EQ(run.exitStatus(300), -1);
+            EXPECT_TRUE(run.runsOn(300));
         }
         run.keys(page, "Escape");
         EXPECT_EQ(run.exitStatus(), 0);
