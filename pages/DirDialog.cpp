@@ -1,12 +1,14 @@
 #include "DirDialog.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/evtloop.h>
 #include <wx/sizer.h>
 
+#include "DebugLog.h"
 #include "FinishStep.h"
 #include "OverWriteDialog.h"
 #include "PageKeys.h"
@@ -70,7 +72,9 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title)
 DirDialog::~DirDialog() = default;
 
 CStdStr DirDialog::GetDestinationFolder() const {
-    return platform::enginePath(m_pathText->GetValue().fn_str());
+    const CStdStr folder = platform::enginePath(m_pathText->GetValue().fn_str());
+    CStdStr trimmed = folder;
+    return trimmed.Trim().empty() ? CStdStr() : folder;
 }
 
 wxString DirDialog::AskForFolder(wxWindow* parent, const wxString& message,
@@ -90,12 +94,27 @@ int DirDialog::AskOverwrite(const wxString& fileName) {
 void DirDialog::OnFinish(wxCommandEvent&) {
     if (m_finishing)
         return;
+    const CStdStr destination = GetDestinationFolder();
+    if (destination.empty()) {
+        WaitForFolder();
+        return;
+    }
     m_finishing = true;
     for (wxWindow* button : {m_browseButton, m_finishButton, m_cancelButton})
         button->Enable(false);
-    FinishStep::Run(m_copy, *this, GetDestinationFolder() + "\\");
+    FinishStep::Run(m_copy, *this, destination + "\\");
     // Every finish ends the run, whatever became of the copy and the set-up program.
     closeParentPage(*this);
+}
+
+// An empty field would make the destination "\", the root, and nobody who leaves it empty means
+// that. The page stays open with the field picked out, waiting for a folder.
+void DirDialog::WaitForFolder() {
+    theDebugLog << "DirDialog::OnFinish: The folder field is empty or blank, so there is no "
+                   "destination; nothing is copied and the page waits for a folder."
+                << std::endl;
+    m_pathText->SetFocus();
+    m_pathText->SelectAll();
 }
 
 void DirDialog::OnCancel(wxCommandEvent&) {

@@ -34,7 +34,8 @@ public:
     const wxColour& GetTextColour() const { return m_colours.text; }
     const wxColour& GetPageBackgroundColour() const { return m_colours.background; }
 
-    // The folder in the field, in engine form.
+    // The folder in the field, in engine form; empty when the field holds nothing but blanks,
+    // which name no folder. A root typed on purpose stays as written.
     CStdStr GetDestinationFolder() const;
 
 protected:
@@ -53,6 +54,7 @@ private:
     void endProgress() override;
     int askOverwrite(const CStdStr& fileName) override;
     CStdStr textForName(const CStdStr& fileName) override;
+    void WaitForFolder();
     void LetPagePaint();
     void ShowProgressNow();
 

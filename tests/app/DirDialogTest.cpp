@@ -191,6 +191,25 @@ TEST_F(DirDialogTest, AnEmptyDefaultAndACancelLeaveTheFieldEmpty) {
     EXPECT_EQ(page->GetPathText()->GetValue(), "");
 }
 
+TEST_F(DirDialogTest, BlanksNameNoDestinationWhileARootStaysAsWritten) {
+    const struct {
+        const char* field;
+        const char* destination;
+    } cases[] = {
+        {"", ""},
+        {" \t  ", ""},
+        // Chosen on purpose, the root is the root.
+        {"/", "\\"},
+        {"\\", "\\"},
+    };
+    DirDialog* page = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("field \"" + std::string(c.field) + "\"");
+        page->GetPathText()->SetValue(c.field);
+        EXPECT_EQ(page->GetDestinationFolder(), c.destination);
+    }
+}
+
 TEST_F(DirDialogTest, EnterFinishesAndEndsTheRun) {
     DirDialog* page = Open();
     TypeKey(page, WXK_RETURN);

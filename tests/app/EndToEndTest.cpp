@@ -26,7 +26,7 @@ TEST(EndToEndTest, AcceptAndInstallCopyThePayloadAndWaitForTheProgramInThePackag
     run.keys(run.window("Folder page"), "Return");
     ASSERT_TRUE(waitUntil([&] { return package.programStarted(); }));
     // The installer waits for the program.
-    EXPECT_EQ(run.exitStatus(300), -1);
+    EXPECT_TRUE(run.runsOn(300));
     package.letProgramGo();
     EXPECT_EQ(run.exitStatus(), 0);
     EXPECT_TRUE(package.programDone());
@@ -130,6 +130,48 @@ TEST(EndToEndTest, DecliningCancellingAndTheCloseBoxEndWith0AndStartNothing) {
                       std::string::npos)
                 << log;
         }
+    }
+}
+
+// With no folder to propose the field is empty, and an empty field would make the destination
+// the root. The run goes without privileges, so that such a copy could not go through.
+TEST(EndToEndTest, WithoutADefaultFolderInstallCopiesNothingAndThePageWaitsForOne) {
+    const struct {
+        const char* name;
+        const char* defaultDir;
+    } packages[] = {{"empty", ""}, {"blanks in quotes", "\"   \""}};
+    const std::string noFolder =
+        "DirDialog::OnFinish: The folder field is empty or blank, so there is no destination; "
+        "nothing is copied and the page waits for a folder.\n";
+    for (const auto& kind : packages) {
+        SCOPED_TRACE(kind.name);
+        Package package("%ExtrPath%\\setup-program.sh");
+        package.writeSetupProgram("setup-program.sh");
+        package.letProgramGo();
+        writeFile(package.file("Payload/readme.txt"), "read me");
+        replaceInFile(package.file("Setup.ini"),
+                      "Nav_DefaultDir=" + package.enginePath("Target Folder"),
+                      std::string("Nav_DefaultDir=") + kind.defaultDir);
+        Installer::shareWithUnprivileged(package);
+        RunOptions options;
+        options.unprivileged = true;
+
+        Installer run(package, options);
+        run.keys(run.window("Licence page"), "Return");
+        const std::string page = run.window("Folder page");
+        // Once on the finish button, once more with the focus in the field.
+        for (int press = 0; press < 2; ++press) {
+            run.keys(page, "Return");
+            run.waitUntilIdle();
+            EXPECT_TRUE(run.runsOn(300));
+        }
+        run.keys(page, "Escape");
+        EXPECT_EQ(run.exitStatus(), 0);
+        EXPECT_FALSE(package.programStarted());
+        EXPECT_FALSE(fileExists(package.target()));
+        const std::string log = package.log();
+        EXPECT_EQ(testing_support::occurrences(log, noFolder), 2u) << log;
+        EXPECT_EQ(log.find("FileAction::"), std::string::npos) << log;
     }
 }
 

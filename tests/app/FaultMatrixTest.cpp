@@ -67,12 +67,6 @@ std::map<std::string, std::string> contents(const std::string& root) {
     return files;
 }
 
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 // A package that hides its licence and whose set-up program is let go at once, and beside it
 // a folder, Outside, that no run may change.
 class FaultPackage : public Package {
@@ -288,12 +282,6 @@ TEST(FaultMatrixTest, CopyFaultsSkipTheFileKeepItsOldContentAndEndWith0) {
         runRow(row);
 }
 
-void replaceInFile(const std::string& path, const std::string& what, const std::string& with) {
-    std::string text = readFile(path);
-    replaceAll(text, what, with);
-    writeFile(path, text);
-}
-
 TEST(FaultMatrixTest, FaultsAroundTheCopyLeaveTheRunGoingAndTheirFilesAsTheyWere) {
     const std::string garbage("\x00\xff\xfeWindows Registry\r\n[HKEY_LOCAL_MACHINE\x00\x01", 32);
     const Row rows[] = {
@@ -352,20 +340,33 @@ TEST(FaultMatrixTest, FaultsAroundTheCopyLeaveTheRunGoingAndTheirFilesAsTheyWere
         runRow(row);
 }
 
-// The run starts as with any other Setup.ini: what it cannot find reads as empty.
-TEST(FaultMatrixTest, ASetupIniOfBinaryGarbageShowsAnEmptyLicencePageAndEndsWith0) {
+// The run starts as with any other Setup.ini: what it cannot find reads as empty. That leaves
+// the folder page without a folder to propose, and its empty field must not send the copy (of
+// the whole package folder, as Copydir is missing) into the root. The run goes without
+// privileges, so that such a copy could not go through.
+TEST(FaultMatrixTest, ASetupIniOfBinaryGarbageShowsEmptyPagesWhoseInstallCopiesNothing) {
     FaultPackage package;
     std::mt19937 random(11);
     std::string garbage(64 << 10, '\0');
     for (char& byte : garbage)
         byte = static_cast<char>(random() & 0xff);
     writeFile(package.file("Setup.ini"), garbage);
+    Installer::shareWithUnprivileged(package);
+    RunOptions options;
+    options.unprivileged = true;
     const Snapshot before = package.untouched();
 
-    Installer run(package);
-    const std::string page = run.window("");
-    ASSERT_FALSE(page.empty());
-    clickCloseBox(page);
+    Installer run(package, options);
+    const std::string licencePage = run.window("");
+    ASSERT_FALSE(licencePage.empty());
+    run.keys(licencePage, "Return");
+    const std::string folderPage = run.window("");
+    ASSERT_FALSE(folderPage.empty());
+    run.keys(folderPage, "Return");
+    run.waitUntilIdle();
+    // A close box sent to a page that is gone would end the test with an X error.
+    ASSERT_TRUE(run.runsOn(300)) << package.log();
+    clickCloseBox(folderPage);
     EXPECT_EQ(run.exitStatus(), 0);
     EXPECT_FALSE(package.programStarted());
     EXPECT_FALSE(fileExists(package.target()));
@@ -378,8 +379,13 @@ TEST(FaultMatrixTest, ASetupIniOfBinaryGarbageShowsAnEmptyLicencePageAndEndsWith
           std::string("Kendry::Cannot launch an application: InstallPath does not have right "
                       "settings. \n"),
           package.logLine("LicenseDialog::LoadLicenceText: The licence file $P could not be "
-                          "read. \n")})
+                          "read. \n"),
+          std::string("DirDialog::OnFinish: The folder field is empty or blank, so there is no "
+                      "destination; nothing is copied and the page waits for a folder.\n")})
         EXPECT_NE(log.find(line), std::string::npos) << line << " not in\n" << log;
+    // Neither a failed copy nor a copied file, which the log names by its destination.
+    EXPECT_EQ(log.find("FileAction::"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\\Setup.ini\n"), std::string::npos) << log;
 }
 
 // Half of it is another section, half the title of the folder page: a title that long is

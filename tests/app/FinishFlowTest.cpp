@@ -20,19 +20,26 @@
 
 namespace {
 
+using testing_support::LogCapture;
+using testing_support::occurrences;
 using testing_support::readFile;
 using testing_support::writeFile;
 
-// A folder page whose overwrite questions the test answers; during runs at each question.
+// A folder page whose folder chooser and overwrite questions the test answers; during runs at
+// each question.
 class AnsweredDirDialog : public DirDialog {
 public:
     AnsweredDirDialog(wxWindow* parent, const wxString& title) : DirDialog(parent, title) {}
 
+    wxString chosenFolder;
     std::deque<int> answers;
     std::vector<wxString> asked;
     std::function<void()> during;
 
 protected:
+    wxString AskForFolder(wxWindow*, const wxString&, const wxString&) override {
+        return chosenFolder;
+    }
     int AskOverwrite(const wxString& fileName) override {
         asked.push_back(fileName);
         if (during)
@@ -75,8 +82,8 @@ protected:
                                              std::chrono::hours(1));
     }
 
-    template <typename Page> Page* Open() {
-        auto* page = new Page(m_frame.get(), "Destination");
+    template <typename Page> Page* Open(TopFrame* frame = nullptr) {
+        auto* page = new Page((frame ? *frame : m_frame).get(), "Destination");
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         RunEventsFor(50);
@@ -167,6 +174,48 @@ TEST_F(FinishFlowTest, ManyFilesEndOnTheLastFileAndEveryPaintShowsGaugeAndLineIn
         }
     }
     EXPECT_TRUE(m_frame.WaitUntilRunEnds());
+}
+
+// An empty field would make the destination the root. Until a folder is chosen the package
+// folder is one that lists nothing, so that a finish that went ahead would show in the log and
+// the run's end, not in a copy into the root.
+TEST_F(FinishFlowTest, EnterWithoutAFolderInTheFieldCopiesNothingAndThePageWaitsForOne) {
+    const CStdStr package = theSetupStrings.sourceDir;
+    const char* const noFolder =
+        "DirDialog::OnFinish: The folder field is empty or blank, so there is no destination; "
+        "nothing is copied and the page waits for a folder.\n";
+    const char* const fields[] = {"", "   ", " \t "};
+    int run = 0;
+    for (const char* field : fields) {
+        SCOPED_TRACE("field \"" + std::string(field) + "\"");
+        theSetupStrings.navDefaultDir = field;
+        theSetupStrings.sourceDir = m_folders.dir().enginePath("Nothing");
+        LogCapture log;
+        TopFrame frame;
+        auto* page = Open<AnsweredDirDialog>(&frame);
+        wxTextCtrl* text = page->GetPathText();
+
+        TypeKey(page, WXK_RETURN);
+        ASSERT_FALSE(frame.Ended());
+        EXPECT_EQ(log.text(), noFolder);
+        EXPECT_FALSE(page->GetProgressGauge()->IsShown());
+        for (wxWindow* button :
+             {page->GetBrowseButton(), page->GetFinishButton(), page->GetCancelButton()})
+            EXPECT_TRUE(button->IsEnabled());
+        EXPECT_EQ(wxWindow::FindFocus(), text);
+        EXPECT_EQ(text->GetStringSelection(), text->GetValue());
+
+        // Enter again, now with the focus in the field, after a folder has been chosen.
+        const std::string target = "Chosen" + std::to_string(++run);
+        page->chosenFolder = wxString::FromUTF8(m_folders.dir().file(target));
+        page->GetBrowseButton()->Click();
+        theSetupStrings.sourceDir = package;
+        TypeKey(page, WXK_RETURN);
+        EXPECT_TRUE(frame.WaitUntilRunEnds());
+        EXPECT_EQ(occurrences(log.text(), noFolder), 1u);
+        EXPECT_EQ(readFile(m_folders.dir().file(target + "/a.txt")), "new a");
+        EXPECT_EQ(readFile(m_folders.dir().file(target + "/Sub/c.txt")), "new c");
+    }
 }
 
 } // namespace

@@ -61,6 +61,19 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) 
     return true;
 }
 
+inline void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+inline void replaceInFile(const std::string& path, const std::string& what,
+                          const std::string& with) {
+    std::string text = readFile(path);
+    replaceAll(text, what, with);
+    writeFile(path, text);
+}
+
 // What a window manager sends when the close box is clicked: the display has none.
 inline void clickCloseBox(const std::string& window) {
     Display* display = XOpenDisplay(nullptr);
@@ -214,21 +227,14 @@ public:
 
     // The exit status; -1 while it still runs after the timeout.
     int exitStatus(int timeoutMs = 20000) {
-        int status = -1;
-        waitUntil(
-            [&] {
-                int raw = 0;
-                if (m_pid <= 0 || ::waitpid(m_pid, &raw, WNOHANG) != m_pid)
-                    return false;
-                m_pid = -1;
-                status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-                return true;
-            },
-            timeoutMs);
-        if (status == -1)
-            describeStuckRun();
-        return status;
+        if (endsWithin(timeoutMs))
+            return m_status;
+        describeStuckRun();
+        return -1;
     }
+
+    // Whether the run still goes on after that time, as one that waits for the user does.
+    bool runsOn(int timeoutMs) { return !endsWithin(timeoutMs); }
 
     // What a run that has not ended is doing, for the test's output.
     void describeStuckRun() const {
@@ -348,6 +354,20 @@ private:
         environment.push_back("HOME=" + home);
     }
 
+    // A run that ends keeps its status for the next to ask.
+    bool endsWithin(int timeoutMs) {
+        return waitUntil(
+            [this] {
+                int raw = 0;
+                if (m_pid > 0 && ::waitpid(m_pid, &raw, WNOHANG) == m_pid) {
+                    m_pid = -1;
+                    m_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+                }
+                return m_status != -1;
+            },
+            timeoutMs);
+    }
+
     void start(const std::string& program, const std::vector<std::string>& environment,
                const RunOptions& options) {
         std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
@@ -374,6 +394,7 @@ private:
     }
 
     pid_t m_pid = -1;
+    int m_status = -1;
     std::set<std::string> m_seen;
 };
 

@@ -82,6 +82,13 @@ bool fileExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 LogCapture::LogCapture() : m_previous(theDebugLog.fileName()) {
     theDebugLog.flush();
     theDebugLog.setFileName(m_dir.enginePath("test.log"));

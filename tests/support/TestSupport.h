@@ -35,6 +35,8 @@ std::set<std::string> entriesOf(const std::string& folder);
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+// How often part occurs in text, overlapping occurrences included.
+size_t occurrences(const std::string& text, const std::string& part);
 
 // Points the debug log at a file of its own for the capture's lifetime.
 class LogCapture {
