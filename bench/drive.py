@@ -121,13 +121,13 @@ class Package:
             os.remove(os.path.join(self.tmp, name))
 
 
-def fill_small_files(folder, count, folders, seed=20261210):
+def fill_small_files(folder, count, folders, seed=20261210, largest=8192):
     rng = random.Random(seed)
-    block = os.urandom(8192)
+    block = os.urandom(largest)
     for index in range(count):
         sub = os.path.join(folder, "folder%03d" % (index % folders))
         os.makedirs(sub, exist_ok=True)
-        size = rng.randint(1024, 8192)
+        size = rng.randint(min(1024, largest), largest)
         with open(os.path.join(sub, "file%05d.dat" % index), "wb") as f:
             f.write(block[:size])
 
@@ -304,6 +304,58 @@ def bench_copy_small(args, work):
     shutil.rmtree(package.root)
 
 
+def file_system(folder):
+    return output(["df", "--output=fstype", folder]).split()[-1]
+
+
+def bench_copy_tmpfs(args, work):
+    """The small-file copy with the package and every copy in memory: no disk cost hides what
+    the installer does for each file."""
+    if file_system(args.tmpfs) != "tmpfs":
+        raise SystemExit("%s is not on tmpfs; choose a folder that is with --tmpfs" % args.tmpfs)
+    memory = tempfile.mkdtemp(prefix="kendry-bench-", dir=args.tmpfs)
+    try:
+        package = Package(os.path.join(memory, "tmpfs"), args.build, hide_licence=True)
+        fill_small_files(package.payload, args.small_files, 100)
+        install(package)
+        shutil.rmtree(package.target)
+        # tmpfs frees at once what is deleted, so no copy needs to be kept.
+        times, _, refs = copy_runs(package, args.copy_runs, keep=False)
+        row("copy, %d files on tmpfs" % args.small_files, "finish key to set-up start", "cp -r",
+            "ms", statistics.median(times), statistics.median(refs), aim=1.5)
+        log("copy tmpfs: setup %s, cp %s" % (sorted(round(x) for x in times),
+                                             sorted(round(x) for x in refs)))
+    finally:
+        shutil.rmtree(memory, ignore_errors=True)
+
+
+def bench_copy_flat(args, work):
+    """One folder of ever more files: the installer's cost per file, after its fixed cost (a
+    run with an empty payload) is taken off, must not grow with the folder."""
+    empty = Package(os.path.join(work, "flat-empty"), args.build, hide_licence=True)
+    install(empty)
+    empty_times, _, _ = copy_runs(empty, args.copy_runs, with_cp=False, keep=False)
+    fixed = statistics.median(empty_times)
+    shutil.rmtree(empty.root)
+    per_file = {}
+    for count in args.flat_files:
+        package = Package(os.path.join(work, "flat-%d" % count), args.build, hide_licence=True)
+        fill_small_files(package.payload, count, 1, largest=2048)
+        warm(package.payload)
+        install(package)
+        times, _, refs = copy_runs(package, args.copy_runs)
+        largest = count == max(args.flat_files)
+        row("copy, one folder of %d files" % count, "finish key to set-up start", "cp -r", "ms",
+            statistics.median(times), statistics.median(refs), aim=2.0 if largest else None)
+        per_file[count] = (statistics.median(times) - fixed) / count * 1000
+        log("copy flat %d: setup %s, cp %s, fixed %.1f ms" % (
+            count, sorted(round(x) for x in times), sorted(round(x) for x in refs), fixed))
+        shutil.rmtree(package.root)
+    fewest, most = min(per_file), max(per_file)
+    row("copy, one folder, cost per file", "%d files" % most, "%d files" % fewest, "us",
+        per_file[most], per_file[fewest], aim=1.3)
+
+
 def bench_copy_big(args, work):
     empty = Package(os.path.join(work, "empty"), args.build, hide_licence=True)
     _, empty_peaks, _ = copy_runs(empty, args.copy_runs, with_cp=False, keep=False)
@@ -374,6 +426,8 @@ def bench_decompress(args, work):
 BENCHES = {
     "startup": bench_startup,
     "copy-small": bench_copy_small,
+    "copy-tmpfs": bench_copy_tmpfs,
+    "copy-flat": bench_copy_flat,
     "copy-big": bench_copy_big,
     "ini": bench_ini,
     "file-copy": bench_file_copy,
@@ -385,7 +439,7 @@ def machine_note(folder):
     cores = os.cpu_count()
     with open("/proc/meminfo") as f:
         memory = int(f.readline().split()[1]) // 1024
-    fs = output(["df", "--output=fstype", folder]).split()[-1]
+    fs = file_system(folder)
     load = os.getloadavg()
     return ("Machine: %d cores, %d MiB memory, inputs and copies on %s (%s), load average "
             "%.2f %.2f %.2f at the end." % (cores, memory, fs, folder, *load))
@@ -400,11 +454,16 @@ def main():
                         help="comma-separated benchmarks: " + ", ".join(BENCHES))
     parser.add_argument("--msexpand", action="store_true",
                         help="also expand with msexpand (minutes) as the SZDD reference")
+    parser.add_argument("--tmpfs", default="/dev/shm",
+                        help="a folder on tmpfs for copy-tmpfs (default /dev/shm)")
+    parser.add_argument("--flat-files", default="1000,10000,100000",
+                        help="the folder sizes of copy-flat (default 1000,10000,100000)")
     args = parser.parse_args()
     args.startup_runs = 3 if args.quick else 10
     args.copy_runs = 1 if args.quick else 5
     args.small_files = 10000
     args.big_mib = 256 if args.quick else 1024
+    args.flat_files = sorted(int(n) for n in args.flat_files.split(","))
     chosen = [name.strip() for name in args.only.split(",") if name.strip()]
     unknown = [name for name in chosen if name not in BENCHES]
     if unknown:

@@ -236,6 +236,25 @@ public:
     // Whether the run still goes on after that time, as one that waits for the user does.
     bool runsOn(int timeoutMs) { return !endsWithin(timeoutMs); }
 
+    // Whether the run goes on; the run is not reaped, so exitStatus still tells how it ended.
+    bool running() const {
+        siginfo_t info{};
+        return m_pid > 0 && ::waitid(P_PID, m_pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
+
+    // Ends the run with SIGKILL: true when the signal ended it, false when it had already ended
+    // by itself.
+    bool kill() {
+        if (m_pid <= 0)
+            return false;
+        ::kill(m_pid, SIGKILL);
+        int raw = 0;
+        const bool reaped = ::waitpid(m_pid, &raw, 0) == m_pid;
+        m_pid = -1;
+        return reaped && WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL;
+    }
+
     // What a run that has not ended is doing, for the test's output.
     void describeStuckRun() const {
         const std::string pid = std::to_string(m_pid);
