@@ -102,20 +102,24 @@ bool FileAction::simpleCopy(const CStdStr& source, const CStdStr& destination) {
     if (!to.hasName())
         to.setName(from.getName());
     if (!createPath(to.getFullPath()))
-        return false;
+        return copyFailed(from);
     if (FileOp::fileExists(to)) {
         if (m_askOverwrite)
             takeAnswer(m_observer.askOverwrite(to.getName()));
         if (!m_overwrite || !sourceIsNewer(from, to))
             return true;
     }
-    if (!FileOp::Copy(from, to, kCopyOptions)) {
-        logLine("FileAction::simpleCopy: could not copy file " + from.getFullPath() + ".");
-        return false;
-    }
+    if (!FileOp::Copy(from, to, kCopyOptions))
+        return copyFailed(from);
     makeWritable(from.getFullPath(), to.getFullPath());
     logLine(to.getFullPath());
     return true;
+}
+
+// Every file that does not arrive is named in the log, whichever step failed.
+bool FileAction::copyFailed(const PathObject& source) {
+    logLine("FileAction::simpleCopy: could not copy file " + source.getFullPath() + ".");
+    return false;
 }
 
 void FileAction::takeAnswer(int answer) {
