@@ -41,9 +41,7 @@ bool isReadOnly(const CStdStr& path) {
 
 // Copied from read-only media, a file would stay read-only at the destination. The copy takes
 // the source's attributes, so only a read-only source needs the destination's changed.
-void makeWritable(const CStdStr& source, const CStdStr& path) {
-    if (!isReadOnly(source))
-        return;
+void makeWritable(const CStdStr& path) {
     const std::uint32_t attributes = platform::getFileAttributes(path);
     if (attributes != platform::kInvalidAttributes)
         platform::setFileAttributes(path, attributes & ~platform::kAttributeReadOnly);
@@ -97,6 +95,11 @@ bool FileAction::createPath(const CStdStr& path) {
 }
 
 bool FileAction::simpleCopy(const CStdStr& source, const CStdStr& destination) {
+    return copyOne(source, destination, isReadOnly(source));
+}
+
+// The walk knows from its listing whether a source is read-only; a single copy asks.
+bool FileAction::copyOne(const CStdStr& source, const CStdStr& destination, bool sourceReadOnly) {
     const PathObject from(source);
     PathObject to(destination);
     if (!to.hasName())
@@ -111,7 +114,8 @@ bool FileAction::simpleCopy(const CStdStr& source, const CStdStr& destination) {
     }
     if (!FileOp::Copy(from, to, kCopyOptions))
         return copyFailed(from);
-    makeWritable(from.getFullPath(), to.getFullPath());
+    if (sourceReadOnly)
+        makeWritable(to.getFullPath());
     logLine(to.getFullPath());
     return true;
 }
@@ -205,7 +209,8 @@ bool FileAction::walk(const CStdStr& source, const CStdStr& destination, int dep
 
 void FileAction::copyFileEntry(const FileFind& entry, const CStdStr& destination) {
     const CStdStr name = entry.name();
-    simpleCopy(entry.current().getFullPath(), destination + name);
+    copyOne(entry.current().getFullPath(), destination + name,
+            (entry.attributes() & platform::kAttributeReadOnly) != 0);
     m_observer.progress(m_copyCount);
     ++m_copyCount;
     const CStdStr shownName = EscapeHtmlText(m_observer.textForName(name));

@@ -47,6 +47,7 @@ private:
     static const char* skipReason(Skip skip);
     bool isKeptOut(const CStdStr& folder);
     void removeInterruptedCopies(const CStdStr& folder);
+    bool copyOne(const CStdStr& source, const CStdStr& destination, bool sourceReadOnly);
     static bool copyFailed(const PathObject& source);
     void takeAnswer(int answer);
     bool sourceIsNewer(const PathObject& source, const PathObject& destination) const;

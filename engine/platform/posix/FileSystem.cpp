@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "../FaultInjection.h"
@@ -126,6 +127,24 @@ bool removeIfAbandoned(int folder, const char* name) {
     return removed;
 }
 
+// Whether the file system of the folder reports every failed write at the write, as local
+// ones do; asked again only when the copy moves to another folder.
+bool writesFailAtOnce(const posix::FolderRef& folder) {
+    thread_local std::string lastFolder;
+    thread_local bool lastAnswer = false;
+    if (!folder.key.empty() && folder.key == lastFolder)
+        return lastAnswer;
+    struct statfs system;
+    if (::fstatfs(folder.fd, &system) != 0)
+        return false;
+    constexpr unsigned long kLocal[] = {0xEF53, 0x01021994, 0x58465342, 0x9123683E, 0xF2F52010};
+    lastAnswer = false;
+    for (unsigned long type : kLocal)
+        lastAnswer = lastAnswer || static_cast<unsigned long>(system.f_type) == type;
+    lastFolder = folder.key;
+    return lastAnswer;
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
@@ -187,7 +206,6 @@ private:
             return posix::winErrorFromErrno(errno);
         if (!S_ISREG(m_sourceInfo.st_mode))
             return winerr::ACCESS_DENIED;
-        ::fcntl(m_in.get(), F_SETFL, O_RDONLY);
         // Read-ahead advice pays only for files larger than one read.
         if (m_sourceInfo.st_size > kAdviseFrom)
             ::posix_fadvise(m_in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -198,6 +216,8 @@ private:
         if (int error = step())
             return error;
         struct stat info;
+        if (m_to.knownMissing())
+            return 0;
         if (::fstatat(m_to.folder(), m_to.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
             return errno == ENOENT ? 0 : errorAt(m_to, errno);
         m_replacing = true;
@@ -218,7 +238,6 @@ private:
         } else if (m_out.get() < 0) {
             return errno == ENOENT ? winerr::PATH_NOT_FOUND : posix::winErrorFromErrno(errno);
         }
-        ::flock(m_out.get(), LOCK_EX);
         return 0;
     }
 
@@ -230,6 +249,7 @@ private:
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (m_out.get() >= 0) {
                 m_temporary = name;
+                ::flock(m_out.get(), LOCK_EX);
                 return 0;
             }
             if (errno != EEXIST)
@@ -264,6 +284,10 @@ private:
             const ssize_t copied = (this->*transferBlock)();
             if (copied > 0) {
                 copiedAny = true;
+                m_copied += copied;
+                // The size read at the start is the file's end: no call to find it again.
+                if (m_sourceInfo.st_size > 0 && m_copied >= m_sourceInfo.st_size)
+                    return 0;
                 continue;
             }
             // Files of some file systems (/proc) look empty to the offload,
@@ -334,8 +358,11 @@ private:
     }
 
     // Some file systems report a failed write only when the file is closed: a second handle is
-    // closed for that, the first keeps the file and its lock until it has its name.
+    // closed for that, the first keeps the file and its lock until it has its name. Local file
+    // systems report every failure at the write itself.
     int flushWrites() {
+        if (writesFailAtOnce(m_to.folderRef()))
+            return 0;
         const int probe = ::dup(m_out.get());
         if (probe < 0)
             return posix::winErrorFromErrno(errno);
@@ -375,6 +402,8 @@ private:
     }
 
     int nameTemporary() {
+        // From the moment it has a name, the lock tells a later run the file is not abandoned.
+        ::flock(m_out.get(), LOCK_EX);
         for (int tries = 0; tries < 100; ++tries) {
             const std::string name = newCopyName();
             if (linkUnnamed(name.c_str()) == 0) {
@@ -393,6 +422,7 @@ private:
     posix::PathAt m_to;
     std::string m_temporary;
     bool m_replacing = false;
+    off_t m_copied = 0;
     FileDescriptor m_in;
     FileDescriptor m_out;
     struct stat m_sourceInfo = {};
@@ -528,7 +558,8 @@ std::uint32_t getFileAttributes(const CStdStr& path) {
         return kInvalidAttributes;
     const posix::PathAt at(path);
     struct stat info;
-    if (at.error() || ::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (at.error() || at.knownMissing() ||
+        ::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return kInvalidAttributes;
     if (S_ISLNK(info.st_mode)) {
         const bool toFolder =

@@ -114,16 +114,16 @@ bool readFolder(const FolderRef& folder, Index& index) {
 
 class Indexes {
 public:
-    bool find(const FolderRef& folder, const std::string& wanted, std::string& found) {
+    Lookup find(const FolderRef& folder, const std::string& wanted, std::string& found) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         Index* index = current(folder);
         if (!index)
-            return false;
+            return Lookup::Unreadable;
         const auto at = index->names.find(folded(wanted));
         if (at == index->names.end())
-            return false;
+            return Lookup::Missing;
         found = at->second;
-        return true;
+        return Lookup::Found;
     }
 
     void note(const FolderRef& folder, const std::string& name, bool added) {
@@ -209,8 +209,12 @@ FolderRef parentOf(const std::string& nativePath, std::string& name) {
 
 } // namespace
 
-bool findIgnoringCase(const FolderRef& folder, const std::string& wanted, std::string& found) {
+Lookup lookUpIgnoringCase(const FolderRef& folder, const std::string& wanted, std::string& found) {
     return indexes().find(folder, wanted, found);
+}
+
+bool findIgnoringCase(const FolderRef& folder, const std::string& wanted, std::string& found) {
+    return lookUpIgnoringCase(folder, wanted, found) == Lookup::Found;
 }
 
 void noteEntryAdded(const FolderRef& folder, const std::string& name) {

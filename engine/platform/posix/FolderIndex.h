@@ -14,9 +14,13 @@ struct FolderRef {
     std::string key;
 };
 
+enum class Lookup { Found, Missing, Unreadable };
+
 // The entry of the folder whose name equals wanted ignoring case; the first in byte order when
-// several do, so the choice does not depend on the disk. False when none does or the folder
-// cannot be read.
+// several do, so the choice does not depend on the disk.
+Lookup lookUpIgnoringCase(const FolderRef& folder, const std::string& wanted, std::string& found);
+
+// The same, false when no entry is found for whichever reason.
 bool findIgnoringCase(const FolderRef& folder, const std::string& wanted, std::string& found);
 
 // This process added or removed the entry name of the folder: an index of it stays current.

@@ -224,10 +224,15 @@ void PathAt::findName() {
     m_native = m_folderKey + (m_folderKey == "/" ? "" : "/") + m_name;
     if (m_name == "." || m_name == "..")
         return;
-    struct stat info;
+    // The folder's index answers a missing name without asking the folder; only a name that
+    // has spellings besides the one asked for needs the folder to say whether it is there.
     std::string found;
-    if (::fstatat(m_folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
-        findIgnoringCase(folderRef(), m_name, found)) {
+    const Lookup lookup = lookUpIgnoringCase(folderRef(), m_name, found);
+    m_knownMissing = lookup == Lookup::Missing;
+    if (lookup != Lookup::Found || found == m_name)
+        return;
+    struct stat info;
+    if (::fstatat(m_folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
         m_name = found;
         m_native = m_folderKey + (m_folderKey == "/" ? "" : "/") + m_name;
     }

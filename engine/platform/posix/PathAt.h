@@ -32,6 +32,9 @@ public:
     int statFlags() const { return m_confined ? AT_SYMLINK_NOFOLLOW : 0; }
     int openFlags() const { return m_confined ? O_NOFOLLOW : 0; }
     bool confined() const { return m_confined; }
+    // The folder's index, current when the path was resolved, holds no entry of this name in any
+    // spelling: a check of the entry itself would only say so again.
+    bool knownMissing() const { return m_knownMissing; }
 
     // The entry was added or removed by this process.
     void noteAdded() const;
@@ -46,6 +49,7 @@ private:
     int m_folder = AT_FDCWD;
     bool m_ownsFolder = false;
     bool m_confined = false;
+    bool m_knownMissing = false;
     std::string m_name;
     std::string m_native;
     std::string m_folderKey;

@@ -215,7 +215,9 @@ TEST_F(CopyFileTest, FailureAtAnyStepLeavesOldContentOrNothing) {
                     EXPECT_FALSE(testing_support::fileExists(native));
                 EXPECT_EQ(entriesOf(m_dir.file("dst")).size(), 1u);
             }
-            EXPECT_GE(failures, offload ? 8 : 10);
+            // Every step of the copy was failed once: open, check, create, each transfer call up
+            // to the size read at the start, times, permissions, putting in place.
+            EXPECT_GE(failures, offload ? 7 : 9);
             fs::remove(m_dir.file("dst/none.bin"));
             writeFile(m_dir.file("dst/old.bin"), "old content");
         }
