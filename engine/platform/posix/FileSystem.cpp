@@ -391,14 +391,19 @@ private:
         return 0;
     }
 
+    // A process that may link a handle itself does so (the installer runs privileged); others
+    // go through the handle's name in /proc. Which way works is learnt once.
     int linkUnnamed(const char* name) {
+        static std::atomic<bool> handleLinks{true};
+        if (handleLinks.load(std::memory_order_relaxed)) {
+            if (::linkat(m_out.get(), "", m_to.folder(), name, AT_EMPTY_PATH) == 0)
+                return 0;
+            if (errno != ENOENT && errno != EPERM)
+                return -1;
+            handleLinks.store(false, std::memory_order_relaxed);
+        }
         const std::string self = "/proc/self/fd/" + std::to_string(m_out.get());
-        if (::linkat(AT_FDCWD, self.c_str(), m_to.folder(), name, AT_SYMLINK_FOLLOW) == 0)
-            return 0;
-        if (errno == EEXIST)
-            return -1;
-        // Without /proc, a privileged process can still link the handle itself.
-        return ::linkat(m_out.get(), "", m_to.folder(), name, AT_EMPTY_PATH);
+        return ::linkat(AT_FDCWD, self.c_str(), m_to.folder(), name, AT_SYMLINK_FOLLOW);
     }
 
     int nameTemporary() {

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "../WinError.h"
@@ -19,8 +21,18 @@ namespace platform {
 
 struct FindSearch {
     std::string folder;
+    // The folder as listed: each entry is looked at through it, not by its whole path again.
+    int folderFd = -1;
     std::vector<std::string> names;
     size_t next = 0;
+
+    FindSearch() = default;
+    FindSearch(const FindSearch&) = delete;
+    FindSearch& operator=(const FindSearch&) = delete;
+    ~FindSearch() {
+        if (folderFd >= 0)
+            ::close(folderFd);
+    }
 };
 
 namespace {
@@ -34,12 +46,6 @@ void splitPattern(const CStdStr& pattern, CStdStr& folder, std::string& name) {
     name = pattern.substr(nameStart);
 }
 
-std::string joinNative(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/')
-        return folder + name;
-    return folder + "/" + name;
-}
-
 std::uint64_t toFileTime(const timespec& when) {
     // Seconds from 1601-01-01 to 1970-01-01.
     constexpr long long epochOffset = 11644473600LL;
@@ -50,13 +56,13 @@ std::uint64_t toFileTime(const timespec& when) {
 }
 
 // False when the entry is gone or its name does not fit the record.
-bool fillRecord(const std::string& folder, const std::string& name, FindData& data) {
+bool fillRecord(int folder, const std::string& name, FindData& data) {
     if (name.size() >= sizeof data.name)
         return false;
-    const std::string path = joinNative(folder, name);
     struct stat info;
     // A link counts as what it points to; a dangling one as itself.
-    if (::stat(path.c_str(), &info) != 0 && ::lstat(path.c_str(), &info) != 0)
+    if (::fstatat(folder, name.c_str(), &info, 0) != 0 &&
+        ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     data = FindData();
     if (S_ISDIR(info.st_mode))
@@ -82,8 +88,8 @@ bool isFileSystemRoot(const struct stat& folder) {
 // Matching names of the folder: the dots first (a drive root has none, as on
 // Windows), then the rest in NTFS order. Names the engine cannot hold
 // (a backslash would read as a separator) are left out.
-int listMatches(const std::string& folder, const std::string& namePattern,
-                std::vector<std::string>& names) {
+int listMatches(const std::string& folder, const std::string& namePattern, FindSearch& search) {
+    std::vector<std::string>& names = search.names;
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0)
         return (errno == ENOENT || errno == ENOTDIR) ? winerr::PATH_NOT_FOUND
@@ -101,7 +107,10 @@ int listMatches(const std::string& folder, const std::string& namePattern,
             pattern.matches(name))
             found.push_back(name);
     }
+    search.folderFd = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);
     ::closedir(dir);
+    if (search.folderFd < 0)
+        return posix::winErrorFromErrno(errno);
     std::sort(found.begin(), found.end(), listsBefore);
     if (!isFileSystemRoot(info)) {
         for (const char* dots : {".", ".."}) {
@@ -131,7 +140,7 @@ int findFirstFile(const CStdStr& pattern, FindHandle& handle, FindData& data) {
     search->folder = posix::toNative(folder);
     if (search->folder.empty())
         search->folder = ".";
-    int result = listMatches(search->folder, namePattern, search->names);
+    int result = listMatches(search->folder, namePattern, *search);
     if (result == winerr::SUCCESS) {
         result = findNextFile(search.get(), data);
         // Every match vanished before it could be read.
@@ -147,7 +156,7 @@ int findNextFile(FindHandle handle, FindData& data) {
     if (!handle)
         return winerr::INVALID_HANDLE;
     while (handle->next < handle->names.size()) {
-        if (fillRecord(handle->folder, handle->names[handle->next++], data))
+        if (fillRecord(handle->folderFd, handle->names[handle->next++], data))
             return winerr::SUCCESS;
     }
     return winerr::NO_MORE_FILES;
