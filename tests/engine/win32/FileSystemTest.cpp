@@ -184,3 +184,21 @@ TEST_F(WindowsFileSystemTest, TemporaryNamesAndShortNamesComeFromTheSystem) {
 }
 
 } // namespace
+
+namespace {
+
+// Only the copy's own hidden files go, and only those no copy holds open.
+TEST_F(WindowsFileSystemTest, InterruptedCopiesLeaveNothingForTheNextRun) {
+    writeFile(file(".kendry-copy-1f0-2.tmp"), "left by a kill");
+    writeFile(file(".kendry-copy-1f0-3.tmp"), "still being written");
+    writeFile(file(".kendry-copy-note.txt"), "not a copy's");
+    writeFile(file("kendry-copy-1f0-4.tmp"), "not a copy's");
+    const HeldFile writer(file(".kendry-copy-1f0-3.tmp"), FILE_SHARE_READ);
+    ASSERT_TRUE(writer.isOpen());
+
+    EXPECT_EQ(platform::removeInterruptedCopies(engine("")), 1);
+    expectOnly({"source.txt", "destination.txt", ".kendry-copy-1f0-3.tmp",
+                ".kendry-copy-note.txt", "kendry-copy-1f0-4.tmp"});
+}
+
+} // namespace
