@@ -31,7 +31,6 @@ public:
     // Flags that keep fstatat and openat from following a link at the entry.
     int statFlags() const { return m_confined ? AT_SYMLINK_NOFOLLOW : 0; }
     int openFlags() const { return m_confined ? O_NOFOLLOW : 0; }
-    bool confined() const { return m_confined; }
     // The folder's index, current when the path was resolved, holds no entry of this name in any
     // spelling: a check of the entry itself would only say so again.
     bool knownMissing() const { return m_knownMissing; }
@@ -55,7 +54,8 @@ private:
     std::string m_folderKey;
 };
 
-// The folder below which paths are confined, and whether one is.
+// From now on paths below folder are reached through handles that follow no link; until
+// endConfinement.
 void confineBelow(const CStdStr& folder);
 void endConfinement();
 
