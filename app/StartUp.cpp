@@ -12,6 +12,7 @@
 #include "SetupIni.h"
 #include "SystemPath.h"
 #include "UiFont.h"
+#include "Version.h"
 #include "platform/Wow64.h"
 
 namespace {
@@ -48,7 +49,7 @@ void OpenRunLog() {
     SystemPath logFile(PathCode::TempFolder, false);
     logFile.setName("RuZidiv.log");
     theDebugLog.setFileName(logFile.getFullPath());
-    theDebugLog.writeHeader("Setup.exe", "", "", "Kendry: to Launch Application.");
+    theDebugLog.writeHeader("Setup.exe", KENDRY_VERSION, "", "Kendry: to Launch Application.");
 }
 
 PathObject SetupIniPath() {

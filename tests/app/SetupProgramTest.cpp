@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "Version.h"
 
 // Last: its macros (Bool, None, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -213,8 +214,8 @@ TEST(SetupProgramTest, WithoutSetupIniItLogsWhyAndEndsWith255) {
     ProgramRun run(package);
     EXPECT_EQ(run.exitStatus(), 255);
     const std::string log = run.log();
-    const size_t banner =
-        log.find("| Setup.exe\n| Version: \n| \n| Kendry: to Launch Application.\n");
+    const size_t banner = log.find("| Setup.exe\n| Version: " KENDRY_VERSION
+                                   "\n| \n| Kendry: to Launch Application.\n");
     const size_t failure = log.find("Kendry::Failed: No Setup.ini exists. \n");
     ASSERT_NE(banner, std::string::npos) << log;
     ASSERT_NE(failure, std::string::npos) << log;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "TestSupport.h"
 #include "platform/Wow64.h"
@@ -155,6 +157,26 @@ const Release kReleases[] = {
      ""},
     {"nothing readable", {"", "", "", "", ""}, -1, 0, 0, 0, UNKNOWN, kNoVersion},
 };
+
+// GoogleTest would print a release as its raw bytes; the values it stands for say more.
+void PrintTo(const Release& release, std::ostream* out) {
+    const VersionValues& values = release.values;
+    const std::pair<const char*, const char*> fields[] = {
+        {"VersionNumber", values.versionNumber},
+        {"SubVersionNumber", values.subVersionNumber},
+        {"CurrentVersion", values.currentVersion},
+        {"ProductName", values.productName},
+        {"CSDVersion", values.csdVersion}};
+    *out << release.what << " {";
+    const char* separator = "";
+    for (const auto& [name, text] : fields) {
+        if (!*text)
+            continue;
+        *out << separator << name << "=\"" << text << '"';
+        separator = ", ";
+    }
+    *out << "}";
+}
 
 class OSInfoRelease : public ::testing::TestWithParam<Release> {};
 

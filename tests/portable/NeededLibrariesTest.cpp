@@ -1,0 +1,43 @@
+// The portable program starts on any desktop that runs GTK 3 programs: the libraries it asks the
+// dynamic loader for are glibc's and GTK 3's with what GTK 3 itself is built on.
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramTestSupport.h"
+
+namespace {
+
+using program_test::output;
+
+std::vector<std::string> neededLibraries(const std::string& program) {
+    std::istringstream dynamicSection(output("readelf -d '" + program + "'"));
+    const std::string marker = "Shared library: [";
+    std::vector<std::string> names;
+    for (std::string line; std::getline(dynamicSection, line);) {
+        const size_t at = line.find(marker);
+        if (at == std::string::npos)
+            continue;
+        const size_t start = at + marker.size();
+        names.push_back(line.substr(start, line.find(']', start) - start));
+    }
+    return names;
+}
+
+const std::set<std::string> kOnEveryGtk3Desktop = {
+    // glibc
+    "libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2",
+    // GTK 3 and GDK, and the libraries they are built on
+    "libgtk-3.so.0", "libgdk-3.so.0", "libglib-2.0.so.0", "libgobject-2.0.so.0", "libgio-2.0.so.0",
+    "libpango-1.0.so.0", "libpangocairo-1.0.so.0", "libcairo.so.2", "libgdk_pixbuf-2.0.so.0",
+    "libX11.so.6", "libpng16.so.16", "libz.so.1"};
+
+TEST(NeededLibrariesTest, OnlyGlibcAndGtk3WithItsFoundationsAreAskedFor) {
+    const std::vector<std::string> needed = neededLibraries(KENDRY_SETUP_PROGRAM);
+    ASSERT_FALSE(needed.empty()) << "readelf -d names no library of " KENDRY_SETUP_PROGRAM;
+    for (const std::string& name : needed)
+        EXPECT_EQ(kOnEveryGtk3Desktop.count(name), 1u) << name << " is not on every GTK 3 desktop";
+}
+
+} // namespace
