@@ -68,6 +68,14 @@ int errorAt(const posix::PathAt& at, int error) {
     return errorFor(error, at.native());
 }
 
+// The entry itself, a link as a link: 0, or why it cannot be looked at.
+int statEntry(const posix::PathAt& at, struct stat& info) {
+    if (at.error())
+        return at.error();
+    return ::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0
+                                                                              : errorAt(at, errno);
+}
+
 std::uint64_t toFileTime(const timespec& when) {
     // Seconds from 1601-01-01 to 1970-01-01.
     constexpr long long epochOffset = 11644473600LL;
@@ -583,11 +591,9 @@ int native::setFileAttributes(const CStdStr& path, std::uint32_t attributes) {
     if (int error = checkPath(path))
         return error;
     const posix::PathAt at(path);
-    if (at.error())
-        return at.error();
     struct stat info;
-    if (::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errorAt(at, errno);
+    if (int error = statEntry(at, info))
+        return error;
     if (S_ISLNK(info.st_mode))
         return 0;
     mode_t mode = info.st_mode & 07777;
@@ -658,11 +664,9 @@ int native::deleteFile(const CStdStr& path) {
     if (int error = checkPath(path))
         return error;
     const posix::PathAt at(path);
-    if (at.error())
-        return at.error();
     struct stat info;
-    if (::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errorAt(at, errno);
+    if (int error = statEntry(at, info))
+        return error;
     if (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)))
         return winerr::ACCESS_DENIED;
     if (::unlinkat(at.folder(), at.name(), 0) != 0)
@@ -731,11 +735,9 @@ int getShortPathName(const CStdStr& path, CStdStr& shortPath) {
     if (path.empty())
         return winerr::PATH_NOT_FOUND;
     const posix::PathAt at(path);
-    if (at.error())
-        return at.error();
     struct stat info;
-    if (::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errorAt(at, errno);
+    if (int error = statEntry(at, info))
+        return error;
     shortPath = path;
     return 0;
 }
