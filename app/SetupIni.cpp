@@ -65,7 +65,7 @@ void readDialogTexts(SetupStrings& strings) {
 
 } // namespace
 
-bool Read(const PathObject& setupIni, bool wow64, SetupStrings& strings, bool& hideLicence) {
+bool Read(const PathObject& setupIni, bool system64, SetupStrings& strings, bool& hideLicence) {
     if (!FileOp::fileExists(setupIni)) {
         logLine("Kendry::Failed: No Setup.ini exists. ");
         return false;
@@ -83,7 +83,8 @@ bool Read(const PathObject& setupIni, bool wow64, SetupStrings& strings, bool& h
 
     const CStdStr installPath = value(ini, KEY_INSTALL_PATH);
     const CStdStr installPath64 = value(ini, KEY_INSTALL_PATH64);
-    strings.launchCommand = CheckLaunchCommand(wow64 ? installPath64 : installPath, programFolder);
+    strings.launchCommand =
+        CheckLaunchCommand(system64 ? installPath64 : installPath, programFolder);
     return true;
 }
 

@@ -81,9 +81,10 @@ constexpr const char* PLACEHOLDER_EXTR_PATH = "%ExtrPath%";
 const size_t kLongestValue = 64 * 1024;
 
 // Reads the file named by setupIni, loads the language texts from Install\Config\NLS below its
-// folder and fills strings. wow64 picks InstallPath64 over InstallPath. False, after logging,
-// only when the file is missing; hideLicence then stays untouched.
-bool Read(const PathObject& setupIni, bool wow64, SetupStrings& strings, bool& hideLicence);
+// folder and fills strings. system64 (a 64-bit system, is64BitSystem) picks InstallPath64 over
+// InstallPath. False, after logging, only when the file is missing; hideLicence then stays
+// untouched.
+bool Read(const PathObject& setupIni, bool system64, SetupStrings& strings, bool& hideLicence);
 
 // The folder of the language files, Install\Config\NLS beside Setup.ini (its name part is
 // Setup.ini's and is replaced freely).

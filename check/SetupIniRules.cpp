@@ -188,8 +188,7 @@ void checkCopydir(const KeyContext& c) {
         return;
     const CStdStr source = SourceFolder(c.package.Folder(), c.value);
     const std::uint32_t attributes = platform::getFileAttributes(source);
-    if (attributes == platform::kInvalidAttributes ||
-        !(attributes & platform::kAttributeDirectory))
+    if (attributes == platform::kInvalidAttributes || !(attributes & platform::kAttributeDirectory))
         c.report.Add(Severity::Error, c.place,
                      "Copydir names the folder " + c.value +
                          ", which the package does not have: the run copies nothing and starts "
@@ -236,10 +235,10 @@ void checkAppFile(const KeyContext& c) {
 
 void checkLaunchCommand(const KeyContext& c) {
     const bool is64 = std::string(c.key) == KEY_INSTALL_PATH64;
-    const std::string where = is64 ? "a 32-bit build of the program on a 64-bit system (64-bit "
-                                     "Windows) starts nothing after the copy"
-                                   : "the run starts nothing after the copy (on 32-bit Windows, "
-                                     "and wherever InstallPath64 does not apply)";
+    const std::string where = is64 ? "the program on a 64-bit system (64-bit Windows, whichever "
+                                     "build) starts nothing after the copy"
+                                   : "the run starts nothing after the copy on a 32-bit system "
+                                     "(32-bit Windows), where InstallPath64 does not apply";
     if (!c.package.HasKey(c.key)) {
         c.report.Add(Severity::Error, Place{"Setup.ini", 0},
                      std::string("there is no ") + c.key + ": " + where + "; add " + c.key +

@@ -159,3 +159,7 @@ bool OSInfo::is64Bit() const {
 bool isWow64Process() {
     return platform::isWow64Process();
 }
+
+bool is64BitSystem() {
+    return platform::is64BitProcess() || isWow64Process();
+}

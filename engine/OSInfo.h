@@ -42,3 +42,6 @@ private:
 
 // Whether this process is a 32-bit program on a 64-bit system.
 bool isWow64Process();
+// Whether the system is a 64-bit one: a 32-bit program learns that from WOW64; a 64-bit one
+// runs only there.
+bool is64BitSystem();

@@ -256,11 +256,6 @@ CStdStr currentUserName() {
     return platform::userName(name) ? name : CStdStr();
 }
 
-// A 32-bit program learns that from WOW64; a 64-bit one runs only there.
-bool is64BitSystem() {
-    return platform::is64BitProcess() || isWow64Process();
-}
-
 struct SystemVariable {
     const CStdStr* name;
     CStdStr (*value)();

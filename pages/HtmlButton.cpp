@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "AccessibleName.h"
+#include "Desktop.h"
 
 const wxEventTypeTag<wxCommandEvent> HTMLBUTTON_ENTER_EVENT(7900);
 
@@ -139,10 +140,8 @@ bool HtmlButton::Create(wxWindow* parent, wxWindowID id, const wxString& label, 
         Enable(false);
     wxControl::SetFont(parent->GetFont());
 
-    m_parserDC = std::make_unique<wxClientDC>(this);
     m_fileSystem = std::make_unique<wxFileSystem>();
     m_parser = std::make_unique<wxHtmlWinParser>(this);
-    m_parser->SetDC(m_parserDC.get(), 1.0);
     m_parser->SetFS(m_fileSystem.get());
 
     wxSize initialSize = size;
@@ -185,7 +184,12 @@ std::unique_ptr<HtmlButtonCell> HtmlButton::MakeFace(const wxString& html) {
     const wxImage savedImage = m_backgroundImage;
     m_backgroundImage = wxImage();
     UpdateParserFonts();
+    // The parser measures the words as it makes their cells; a window's device context is
+    // held only that long (on Windows a shared, scarce handle).
+    wxClientDC measuring(this);
+    m_parser->SetDC(&measuring, 1.0);
     wxObject* product = m_parser->Parse(html);
+    m_parser->SetDC(nullptr, 1.0);
     wxHtmlContainerCell* root = dynamic_cast<wxHtmlContainerCell*>(product);
     if (!root)
         delete product;
@@ -289,8 +293,7 @@ int HtmlButton::LayoutWidth() const {
 }
 
 bool HtmlButton::IsThemed() const {
-    // GTK always draws with its theme.
-    return HasFlag(HB_AUTODRAW) && HasFlag(HB_THEMED);
+    return HasFlag(HB_AUTODRAW) && HasFlag(HB_THEMED) && Desktop::ThemesButtons();
 }
 
 wxWindow* HtmlButton::SetDefault() {
@@ -646,9 +649,7 @@ void HtmlButton::OnHTMLLinkClicked(const wxHtmlLinkInfo& link) {
 }
 
 void HtmlButton::DoOpenLink(const wxString& target) {
-    // A failing open is not worth a message box on a setup page.
-    wxLogNull quiet;
-    wxLaunchDefaultBrowser(target);
+    Desktop::OpenLink(target);
 }
 
 wxHtmlOpeningStatus HtmlButton::OnHTMLOpeningURL(wxHtmlURLType, const wxString&, wxString*) const {

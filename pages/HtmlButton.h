@@ -166,9 +166,8 @@ private:
     void OnFocusChange(wxFocusEvent& event);
 
     wxBrush m_greyBrush;
-    // The parser measures on its own device context and reads files through its own
-    // file system; declared first so that they outlive it.
-    std::unique_ptr<wxDC> m_parserDC;
+    // The parser reads files through its own file system; declared first so that it outlives
+    // the parser.
     std::unique_ptr<wxFileSystem> m_fileSystem;
     std::unique_ptr<wxHtmlWinParser> m_parser;
     std::unique_ptr<HtmlButtonCell> m_labelFace;

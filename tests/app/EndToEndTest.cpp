@@ -1,6 +1,6 @@
 // Whole runs of the built program from a package folder, driven on the X display as a person
 // drives them: keys, clicks and the close box. Each run has a temporary folder of its own,
-// where its log goes.
+// where its log goes. The same runs drive the Windows program under Wine.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,8 +14,8 @@ namespace {
 using namespace program_test;
 
 TEST(EndToEndTest, AcceptAndInstallCopyThePayloadAndWaitForTheProgramInThePackageFolder) {
-    Package package("%ExtrPath%\\setup-program.sh");
-    package.writeSetupProgram("setup-program.sh");
+    Package package("%ExtrPath%\\" + setupProgramName("setup-program"));
+    package.writeSetupProgram(setupProgramName("setup-program"));
     writeFile(package.file("Payload/readme.txt"), "read me");
     writeFile(package.file("Payload/Drivers/x86/printer.inf"), "driver");
     fs::create_directories(package.file("Payload/Empty"));
@@ -43,8 +43,9 @@ TEST(EndToEndTest, AcceptAndInstallCopyThePayloadAndWaitForTheProgramInThePackag
 }
 
 TEST(EndToEndTest, OverwriteQuestionsAreAnsweredAndTheProgramInTheDestinationIsNotWaitedFor) {
-    Package package("%DestPath%\\Tools\\setup.sh", "Payload", "HideEULA=true\n");
-    package.writeSetupProgram("Payload/Tools/setup.sh");
+    Package package("%DestPath%\\Tools\\" + setupProgramName("setup"), "Payload",
+                    "HideEULA=true\n");
+    package.writeSetupProgram("Payload/Tools/" + setupProgramName("setup"));
     const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const std::string name : {"a", "b", "c", "d", "e", "f"}) {
         writeFile(package.file("Payload/" + name + ".txt"), "new " + name);
@@ -105,8 +106,8 @@ TEST(EndToEndTest, DecliningCancellingAndTheCloseBoxEndWith0AndStartNothing) {
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        Package package("%ExtrPath%\\setup-program.sh", way.copydir);
-        package.writeSetupProgram("setup-program.sh");
+        Package package("%ExtrPath%\\" + setupProgramName("setup-program"), way.copydir);
+        package.writeSetupProgram(setupProgramName("setup-program"));
         package.letProgramGo();
         writeFile(package.file("Payload/readme.txt"), "read me");
         std::vector<std::string> findings{kNoWindowsProgram};
@@ -136,6 +137,8 @@ TEST(EndToEndTest, DecliningCancellingAndTheCloseBoxEndWith0AndStartNothing) {
 // With no folder to propose the field is empty, and an empty field would make the destination
 // the root. The run goes without privileges, so that such a copy could not go through.
 TEST(EndToEndTest, WithoutADefaultFolderInstallCopiesNothingAndThePageWaitsForOne) {
+    if (underWine())
+        GTEST_SKIP() << "a Wine prefix belongs to one account; the guard is the same code";
     const struct {
         const char* name;
         const char* defaultDir;
@@ -145,8 +148,8 @@ TEST(EndToEndTest, WithoutADefaultFolderInstallCopiesNothingAndThePageWaitsForOn
         "nothing is copied and the page waits for a folder.\n";
     for (const auto& kind : packages) {
         SCOPED_TRACE(kind.name);
-        Package package("%ExtrPath%\\setup-program.sh");
-        package.writeSetupProgram("setup-program.sh");
+        Package package("%ExtrPath%\\" + setupProgramName("setup-program"));
+        package.writeSetupProgram(setupProgramName("setup-program"));
         package.letProgramGo();
         writeFile(package.file("Payload/readme.txt"), "read me");
         replaceInFile(package.file("Setup.ini"),

@@ -3,10 +3,12 @@
 // program started from there, and its windows driven on the X display as a person drives them.
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -39,6 +41,36 @@ using testing_support::writeFile;
 
 // The account a run is dropped to when the tests run as root, where permissions stop nothing.
 const uid_t kUnprivileged = 65534;
+
+// The program under test is the Linux setup, or the Windows setup.exe when the build names a
+// Wine prefix to run it in, with tools/wine/run and a Windows set-up program for the packages.
+#ifndef KENDRY_WINE_PREFIX
+#define KENDRY_WINE_PREFIX ""
+#define KENDRY_WINE_RUN ""
+#define KENDRY_WINDOWS_SETUP_HELPER ""
+#endif
+
+inline bool underWine() {
+    return *KENDRY_WINE_PREFIX != '\0';
+}
+
+// The installer's name in the package folder.
+inline std::string installerName() {
+    return underWine() ? "setup.exe" : "setup";
+}
+
+// A set-up program's file name for the platform: a shell script, or a Windows program.
+inline std::string setupProgramName(const std::string& stem) {
+    return stem + (underWine() ? ".exe" : ".sh");
+}
+
+// Where Wine puts the temporary folder of the prefix's user, and with it the run's log: it does
+// not take TMPDIR or TEMP from Linux.
+inline std::string wineTempFolder() {
+    const passwd* user = ::getpwuid(::geteuid());
+    return std::string(KENDRY_WINE_PREFIX) + "/drive_c/users/" + (user ? user->pw_name : "") +
+           "/Temp";
+}
 
 inline std::string output(const std::string& command) {
     std::string text;
@@ -96,7 +128,7 @@ class Package {
 public:
     explicit Package(const std::string& installPath, const std::string& copydir = "Payload",
                      const std::string& extraEntries = "") {
-        fs::copy_file(KENDRY_SETUP_PROGRAM, file("setup"));
+        fs::copy_file(KENDRY_SETUP_PROGRAM, file(installerName()));
         fs::create_directories(file("tmp"));
         fs::create_directories(file("marks"));
         fs::permissions(file("marks"), fs::perms::all);
@@ -106,7 +138,7 @@ public:
                       "App_Head=Please read\nApp_Foot=Accept?\nApp_File=.\\licence.txt\n"
                       "App_Button1=Accept\nApp_Button2=Decline\nNav_Title=Folder page\n"
                       "Nav_Head=Where to?\nNav_Foot=Copying %s\nNav_DefaultDir=" +
-                      m_dir.enginePath("Target Folder") +
+                      enginePath("Target Folder") +
                       "\nNav_Button1=Browse\nNav_Button2=Install\nNav_Button3=Cancel\n"
                       "InstallPath=" +
                       installPath + "\nInstallPath64=" + installPath + "\n" + extraEntries);
@@ -118,16 +150,28 @@ public:
     }
 
     std::string file(const std::string& relative) const { return m_dir.file(relative); }
-    // The same path as the program writes it in its log.
-    std::string enginePath(const std::string& relative) const { return m_dir.enginePath(relative); }
+    // The same path as the program writes it in its log; under Wine the Linux tree is drive Z:.
+    std::string enginePath(const std::string& relative) const {
+        return underWine() ? "Z:" + testing_support::engineForm(file(relative))
+                           : std::string(m_dir.enginePath(relative));
+    }
     std::string target(const std::string& relative = "") const {
         return file(relative.empty() ? "Target Folder" : "Target Folder/" + relative);
     }
-    std::string log() const { return readFile(file("tmp/RuZidiv.log")); }
+    std::string log() const {
+        return readFile(underWine() ? wineTempFolder() + "/RuZidiv.log" : file("tmp/RuZidiv.log"));
+    }
 
     // A set-up program that notes its start and its folder, then holds until the test lets it
     // go, then notes its end.
     void writeSetupProgram(const std::string& relative) const {
+        if (underWine()) {
+            // The Windows one finds the markers' folder through KENDRY_MARKS.
+            fs::create_directories(fs::path(file(relative)).parent_path());
+            fs::copy_file(KENDRY_WINDOWS_SETUP_HELPER, file(relative),
+                          fs::copy_options::overwrite_existing);
+            return;
+        }
         const std::string marks = file("marks");
         writeFile(file(relative), "#!/bin/sh\npwd > '" + marks +
                                       "/started'\nfor i in $(seq 600); do "
@@ -141,9 +185,15 @@ public:
                                             fs::perms::others_exec);
     }
     bool programStarted() const { return fileExists(file("marks/started")); }
+    // The folder the set-up program started in, as a Linux path.
     std::string programFolder() const {
         const std::string text = readFile(file("marks/started"));
-        return text.substr(0, text.find('\n'));
+        std::string folder = text.substr(0, text.find('\n'));
+        if (underWine() && folder.rfind("Z:", 0) == 0) {
+            folder.erase(0, 2);
+            std::replace(folder.begin(), folder.end(), '\\', '/');
+        }
+        return folder;
     }
     void letProgramGo() const { writeFile(file("marks/go"), ""); }
     bool programEnded() const { return fileExists(file("marks/done")); }
@@ -156,7 +206,7 @@ private:
 };
 
 // What the package checker finds in the package: a line per finding, without the summary. The
-// program has no Windows build beside it, which the checker notes.
+// program has no build for the other platform beside it, which the checker notes.
 inline std::vector<std::string> checkFindings(const Package& package) {
     std::istringstream text(
         output(std::string(KENDRY_CHECK_PROGRAM) + " '" + package.file("") + "'"));
@@ -168,9 +218,11 @@ inline std::vector<std::string> checkFindings(const Package& package) {
     return lines;
 }
 
-const char* const kNoWindowsProgram =
-    ".: note: setup.exe, the installer program for Windows, is not in the package folder: the "
-    "package starts on Linux only";
+const std::string kNoWindowsProgram =
+    underWine() ? ".: note: setup, the installer program for Linux, is not in the package folder: "
+                  "the package starts on Windows only"
+                : ".: note: setup.exe, the installer program for Windows, is not in the package "
+                  "folder: the package starts on Linux only";
 
 // How a run is started beyond the package's own program and temporary folder.
 struct RunOptions {
@@ -190,6 +242,10 @@ public:
     explicit Installer(const Package& package, const RunOptions& options = RunOptions()) {
         std::vector<std::string> environment = options.environment;
         environment.push_back("TMPDIR=" + package.file("tmp"));
+        if (underWine()) {
+            environment.push_back("KENDRY_MARKS=" + package.enginePath("marks"));
+            fs::remove(wineTempFolder() + "/RuZidiv.log");
+        }
         environment.push_back("LANG=en_US.UTF-8");
         if (options.unprivileged && dropsPrivileges())
             addUnprivilegedEnvironment(package, environment);
@@ -198,7 +254,11 @@ public:
             if (variable.rfind("LC_", 0) != 0 && !isSet(environment, variable))
                 environment.push_back(variable);
         }
-        start(package.file("setup"), environment, options);
+        if (underWine())
+            start({KENDRY_WINE_RUN, "--prefix", KENDRY_WINE_PREFIX, package.file("setup.exe")},
+                  environment, options);
+        else
+            start({package.file("setup")}, environment, options);
     }
     ~Installer() {
         if (m_pid > 0) {
@@ -387,9 +447,12 @@ private:
             timeoutMs);
     }
 
-    void start(const std::string& program, const std::vector<std::string>& environment,
+    void start(const std::vector<std::string>& command, const std::vector<std::string>& environment,
                const RunOptions& options) {
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
         std::vector<char*> envp;
         for (const std::string& e : environment)
             envp.push_back(const_cast<char*>(e.c_str()));
@@ -408,7 +471,7 @@ private:
         if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivileged) != 0 ||
                      ::setuid(kUnprivileged) != 0))
             ::_exit(126);
-        ::execve(program.c_str(), argv.data(), envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "OSInfo.h"
 #include "TestSupport.h"
+#include "platform/Wow64.h"
 
 using testing_support::LogCapture;
 using testing_support::ScopedEnvironment;
@@ -219,6 +221,27 @@ TEST_F(SetupIniTest, A64BitSystemUsesOnlyInstallPath64) {
     m_package.setupIni("InstallPath=%DestPath%\\x86\\Setup.exe\n"
                        "InstallPath64=%DestPath%\\x64\\Setup.exe\n");
     EXPECT_EQ(m_package.read(true).launchCommand, "%DestPath%\\x64\\Setup.exe");
+}
+
+// The start-up asks is64BitSystem: a 64-bit build is on a 64-bit system whatever WOW64 says, a
+// 32-bit one only under WOW64.
+TEST_F(SetupIniTest, EveryBuildOnA64BitSystemStartsTheInstallPath64Program) {
+    m_package.setupIni("InstallPath=%DestPath%\\x86\\Setup.exe\n"
+                       "InstallPath64=%DestPath%\\x64\\Setup.exe\n");
+    struct Case {
+        bool build64;
+        bool wow64;
+        const char* expected;
+    } const cases[] = {
+        {true, false, "%DestPath%\\x64\\Setup.exe"},
+        {false, true, "%DestPath%\\x64\\Setup.exe"},
+        {false, false, "%DestPath%\\x86\\Setup.exe"},
+    };
+    for (const Case& c : cases) {
+        const platform::ProcessArchitectureDouble process(c.build64, c.wow64);
+        EXPECT_EQ(m_package.read(is64BitSystem()).launchCommand, c.expected)
+            << "64-bit build " << c.build64 << ", WOW64 " << c.wow64;
+    }
 }
 
 TEST_F(SetupIniTest, LicenceFileDropsItsFirstCharacter) {

@@ -212,7 +212,8 @@ const Defect kDefects[] = {
          p.setKey("InstallPath", "%ExtrPath%\\Payload\\Tools\\setup.sh");
          p.setKey("InstallPath64", "%ExtrPath%\\Payload\\Tools\\setup.sh");
      },
-     {"Setup.ini:3: warning: Copydir leads out of the package folder"}, CHECK_CLEAN},
+     {"Setup.ini:3: warning: Copydir leads out of the package folder"},
+     CHECK_CLEAN},
     {"install-path-without-placeholder",
      [](const TestPackage& p) { p.setKey("InstallPath", "C:\\Tools\\setup.exe"); },
      {"Setup.ini:18: error: InstallPath has neither %DestPath% nor %ExtrPath%"},
@@ -225,8 +226,8 @@ const Defect kDefects[] = {
      [](const TestPackage& p) {
          p.setLine("Setup.ini", "InstallPath64", "; InstallPath64 left out");
      },
-     {"Setup.ini: error: there is no InstallPath64: a 32-bit build of the program on a 64-bit "
-      "system"},
+     {"Setup.ini: error: there is no InstallPath64: the program on a 64-bit system (64-bit "
+      "Windows, whichever build)"},
      CHECK_ERRORS},
     {"placeholder-in-another-case",
      [](const TestPackage& p) { p.setKey("InstallPath", "%destpath%\\Tools\\setup.sh"); },

@@ -1,4 +1,4 @@
-#include "AccessibleName.h"
+#include "../AccessibleName.h"
 
 #include <dlfcn.h>
 

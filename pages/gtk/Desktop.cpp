@@ -1,0 +1,17 @@
+#include "../Desktop.h"
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+namespace Desktop {
+
+bool ThemesButtons() {
+    return true;
+}
+
+void OpenLink(const wxString& target) {
+    wxLogNull quiet;
+    wxLaunchDefaultBrowser(target);
+}
+
+} // namespace Desktop
