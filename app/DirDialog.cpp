@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/evtloop.h>
 #include <wx/sizer.h>
@@ -11,7 +10,7 @@
 #include "DebugLog.h"
 #include "FinishStep.h"
 #include "OverWriteDialog.h"
-#include "PageKeys.h"
+#include "PageLayout.h"
 #include "PageText.h"
 #include "SetupStrings.h"
 #include "platform/Files.h"
@@ -47,9 +46,9 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title)
     m_pathText = new wxTextCtrl(
         this, wxID_ANY, DisplayFolder(strings.navDefaultDir, strings.language), wxDefaultPosition,
         wxSize(kPageWidth, 25), wxTE_READONLY, wxDefaultValidator, "text");
-    m_browseButton = MakePageButton(this, wxID_ANY, strings.navButton1);
-    m_finishButton = MakePageButton(this, wxID_OK, strings.navButton2);
-    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.navButton3);
+    m_browseButton = MakePageButton(this, wxID_ANY, strings.language, strings.navButton1);
+    m_finishButton = MakePageButton(this, wxID_OK, strings.language, strings.navButton2);
+    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.navButton3);
     m_progressGauge =
         new wxGauge(this, wxID_ANY, 5000, wxDefaultPosition, wxSize(kPageWidth, 20),
                     wxGA_HORIZONTAL | wxGA_SMOOTH | wxNO_BORDER, wxDefaultValidator, "gauge");
@@ -200,37 +199,6 @@ void DirDialog::LetPagePaint() {
         loop->YieldFor(wxEVT_CATEGORY_UI);
     else
         Update();
-}
-
-void FinishPage(wxDialog& page, wxSizer* layout, HtmlButton* defaultButton) {
-    page.SetSizer(layout);
-    layout->SetSizeHints(&page);
-    layout->Fit(&page);
-    defaultButton->SetFocus();
-    defaultButton->SetDefault();
-    PageKeys::Attach(&page);
-    page.Centre(wxBOTH | wxCENTRE_ON_SCREEN);
-}
-
-HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& label) {
-    return new HtmlButton(page, id, PageText::Decode(theSetupStrings.language, label),
-                          wxDefaultPosition, wxDefaultSize,
-                          HB_THEMED | HB_FOCUS_MARGIN | HB_AUTODRAW, wxDefaultValidator, "button");
-}
-
-void closeParentPage(wxWindow& page) {
-    if (wxWindow* parent = page.GetParent())
-        parent->Close(false);
-    // A closed page goes at the next idle time. After a copy has let the pending events through,
-    // no further event may come to start one, and the run would wait with its page on screen.
-    wxWakeUpIdle();
-}
-
-wxString DisplayFolder(const CStdStr& folder, const CStdStr& language) {
-    const CStdStr native = platform::displayPath(folder);
-    // Folders from the file system come in UTF-8; folders from language texts in their code page.
-    const wxString utf8 = wxString::FromUTF8(native.data(), native.size());
-    return utf8.empty() ? PageText::Decode(language, native) : utf8;
 }
 
 // clang-format off

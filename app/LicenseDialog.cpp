@@ -8,6 +8,7 @@
 #include "DirDialog.h"
 #include "HtmlPane.h"
 #include "LicenceText.h"
+#include "PageLayout.h"
 #include "PageText.h"
 #include "SetupStrings.h"
 
@@ -32,8 +33,8 @@ LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title)
                        wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
     m_licenceText->SetValue(LoadLicenceText(strings.appFile, strings.language));
     m_footPane = MakeHtmlPane(this, kPageWidth, strings.language, colours, strings.appFoot);
-    m_acceptButton = MakePageButton(this, wxID_OK, strings.appButton1);
-    m_declineButton = MakePageButton(this, wxID_CANCEL, strings.appButton2);
+    m_acceptButton = MakePageButton(this, wxID_OK, strings.language, strings.appButton1);
+    m_declineButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.appButton2);
 
     column->Add(m_headPane, 0, wxALL, 5);
     column->Add(m_licenceText, 0, wxALL, 5);

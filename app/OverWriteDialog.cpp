@@ -2,9 +2,9 @@
 
 #include <wx/sizer.h>
 
-#include "DirDialog.h"
 #include "GuardedFormat.h"
 #include "HtmlPane.h"
+#include "PageLayout.h"
 #include "PageText.h"
 #include "SetupStrings.h"
 
@@ -45,11 +45,11 @@ wxEND_EVENT_TABLE()
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     m_questionPane =
         MakeHtmlPane(this, kQuestionWidth, strings.language, colours, questionBody(fileName));
-    m_yesButton = MakePageButton(this, wxID_YES, strings.yesText);
-    m_yesToAllButton = MakePageButton(this, wxID_YESTOALL, strings.yesToAllText);
-    m_noButton = MakePageButton(this, wxID_NO, strings.noText);
-    m_noToAllButton = MakePageButton(this, wxID_NOTOALL, strings.noToAllText);
-    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.cancelText);
+    m_yesButton = MakePageButton(this, wxID_YES, strings.language, strings.yesText);
+    m_yesToAllButton = MakePageButton(this, wxID_YESTOALL, strings.language, strings.yesToAllText);
+    m_noButton = MakePageButton(this, wxID_NO, strings.language, strings.noText);
+    m_noToAllButton = MakePageButton(this, wxID_NOTOALL, strings.language, strings.noToAllText);
+    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.cancelText);
 
     column->Add(m_questionPane, 0, wxALL, 5);
     for (HtmlButton* button :
