@@ -12,7 +12,6 @@
 #include "OverWriteDialog.h"
 #include "PageLayout.h"
 #include "PageText.h"
-#include "SetupStrings.h"
 #include "platform/Files.h"
 
 namespace {
@@ -30,12 +29,12 @@ wxString displayName(const CStdStr& name, const CStdStr& language) {
 
 } // namespace
 
-DirDialog::DirDialog(wxWindow* parent, const wxString& title)
+DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-               "dialog") {
+               "dialog"),
+      m_strings(strings) {
     SetFont(parent->GetFont());
     m_colours = ReadPageColours(*this);
-    const SetupStrings& strings = theSetupStrings;
 
     auto* main = new wxBoxSizer(wxVERTICAL);
     auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
@@ -84,9 +83,9 @@ wxString DirDialog::AskForFolder(wxWindow* parent, const wxString& message,
 }
 
 int DirDialog::AskOverwrite(const wxString& fileName) {
-    OverWriteDialog question(
-        this, PageText::Decode(theSetupStrings.language, theSetupStrings.overwriteFileTitle),
-        fileName);
+    OverWriteDialog question(this,
+                             PageText::Decode(m_strings.language, m_strings.overwriteFileTitle),
+                             fileName, m_strings);
     return question.ShowModal();
 }
 
@@ -101,7 +100,7 @@ void DirDialog::OnFinish(wxCommandEvent&) {
     m_finishing = true;
     for (wxWindow* button : {m_browseButton, m_finishButton, m_cancelButton})
         button->Enable(false);
-    FinishStep::Run(m_copy, *this, destination + "\\");
+    FinishStep::Run(m_copy, *this, m_strings, destination + "\\");
     // Every finish ends the run, whatever became of the copy and the set-up program.
     closeParentPage(*this);
 }
@@ -124,12 +123,11 @@ void DirDialog::OnCancel(wxCommandEvent&) {
 void DirDialog::OnBrowse(wxCommandEvent& event) {
     if (event.GetId() != m_browseButton->GetId())
         return;
-    const SetupStrings& strings = theSetupStrings;
-    const wxString defaultFolder = DisplayFolder(strings.navDefaultDir, strings.language);
+    const wxString defaultFolder = DisplayFolder(m_strings.navDefaultDir, m_strings.language);
     // Always on the configured folder, not on the field's current value. Choosers differ in what
     // a cancel leaves behind; here it always means the default.
     wxString chosen = AskForFolder(
-        GetParent(), PageText::Decode(strings.language, strings.dirBrowseText), defaultFolder);
+        GetParent(), PageText::Decode(m_strings.language, m_strings.dirBrowseText), defaultFolder);
     if (chosen.empty())
         chosen = defaultFolder;
     m_pathText->SetValue(chosen);
@@ -171,7 +169,7 @@ void DirDialog::endProgress() {
 // The gauge already holds its value; the progress line is set only when it is about to be seen.
 void DirDialog::ShowProgressNow() {
     if (m_footerPending) {
-        SetHtmlPaneText(m_footPane, theSetupStrings.language, m_colours, m_pendingFooter);
+        SetHtmlPaneText(m_footPane, m_strings.language, m_colours, m_pendingFooter);
         m_footerPending = false;
     }
     LetPagePaint();
@@ -181,13 +179,13 @@ void DirDialog::ShowProgressNow() {
 int DirDialog::askOverwrite(const CStdStr& fileName) {
     // The page behind the question shows the file handled before it.
     ShowProgressNow();
-    const int answer = AskOverwrite(displayName(fileName, theSetupStrings.language));
+    const int answer = AskOverwrite(displayName(fileName, m_strings.language));
     LetPagePaint();
     return answer;
 }
 
 CStdStr DirDialog::textForName(const CStdStr& fileName) {
-    const CStdStr& language = theSetupStrings.language;
+    const CStdStr& language = m_strings.language;
     return PageText::Encode(language, displayName(fileName, language));
 }
 

@@ -15,12 +15,14 @@
 #include "FileAction.h"
 #include "HtmlButton.h"
 #include "HtmlPane.h"
+#include "SetupStrings.h"
 
 // The page shows the copy that its finish button runs: it is the copy's observer.
 class DirDialog : public wxDialog, private CopyObserver {
 public:
-    // The texts come from theSetupStrings; the page takes its parent's font.
-    DirDialog(wxWindow* parent, const wxString& title);
+    // Shows strings and copies as they say; they must outlive the page. The page takes its
+    // parent's font.
+    DirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings);
     ~DirDialog() override;
 
     HtmlButton* GetBrowseButton() const { return m_browseButton; }
@@ -62,6 +64,7 @@ private:
     void OnBrowse(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
+    const SetupStrings& m_strings;
     HtmlButton* m_browseButton = nullptr;
     HtmlButton* m_finishButton = nullptr;
     HtmlButton* m_cancelButton = nullptr;
@@ -77,7 +80,7 @@ private:
     CStdStr m_pendingFooter;
     bool m_footerPending = false;
     std::chrono::steady_clock::time_point m_lastProgressPaint;
-    FileAction m_copy{*this};
+    FileAction m_copy{*this, m_strings};
     // Set once finish is pressed: the run ends with that handler, and nothing may start it
     // again or close the page under it.
     bool m_finishing = false;

@@ -10,7 +10,6 @@
 #include "LicenceText.h"
 #include "PageLayout.h"
 #include "PageText.h"
-#include "SetupStrings.h"
 
 namespace {
 
@@ -18,12 +17,12 @@ const int kPageWidth = 570;
 
 } // namespace
 
-LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title)
+LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-               "dialog") {
+               "dialog"),
+      m_strings(strings) {
     SetFont(parent->GetFont());
     const PageColours colours = ReadPageColours(*this);
-    const SetupStrings& strings = theSetupStrings;
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -50,7 +49,7 @@ LicenseDialog::~LicenseDialog() = default;
 void LicenseDialog::OnAccept(wxCommandEvent&) {
     Show(false);
     auto* folderPage =
-        new DirDialog(this, PageText::Decode(theSetupStrings.language, theSetupStrings.navTitle));
+        new DirDialog(this, PageText::Decode(m_strings.language, m_strings.navTitle), m_strings);
     folderPage->Show(true);
 }
 

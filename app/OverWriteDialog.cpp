@@ -6,7 +6,6 @@
 #include "HtmlPane.h"
 #include "PageLayout.h"
 #include "PageText.h"
-#include "SetupStrings.h"
 
 namespace {
 
@@ -14,37 +13,24 @@ const int kQuestionWidth = 570;
 
 // The question followed by a line break, a blank and the name. The name goes in as text: a
 // "%" or "<" in it is shown, not read as format or markup.
-CStdStr questionBody(const wxString& fileName) {
-    const CStdStr& language = theSetupStrings.language;
-    const CStdStr name = EscapeHtmlText(PageText::Encode(language, fileName));
-    return GuardedFormat(theSetupStrings.overwriteFile + "<br> %s", name);
+CStdStr questionBody(const SetupStrings& strings, const wxString& fileName) {
+    const CStdStr name = EscapeHtmlText(PageText::Encode(strings.language, fileName));
+    return GuardedFormat(strings.overwriteFile + "<br> %s", name);
 }
 
 } // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(OverWriteDialog, wxDialog)
-    EVT_BUTTON(wxID_YES, OverWriteDialog::OnAnswer)
-    EVT_BUTTON(wxID_YESTOALL, OverWriteDialog::OnAnswer)
-    EVT_BUTTON(wxID_NO, OverWriteDialog::OnAnswer)
-    EVT_BUTTON(wxID_NOTOALL, OverWriteDialog::OnAnswer)
-    EVT_BUTTON(wxID_CANCEL, OverWriteDialog::OnAnswer)
-    EVT_CLOSE(OverWriteDialog::OnCloseWindow)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    OverWriteDialog::OverWriteDialog(wxWindow* parent, const wxString& title,
-                                     const wxString& fileName)
+OverWriteDialog::OverWriteDialog(wxWindow* parent, const wxString& title, const wxString& fileName,
+                                 const SetupStrings& strings)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                "dialog") {
     SetFont(parent->GetFont());
     const PageColours colours = ReadPageColours(*this);
-    const SetupStrings& strings = theSetupStrings;
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_questionPane =
-        MakeHtmlPane(this, kQuestionWidth, strings.language, colours, questionBody(fileName));
+    m_questionPane = MakeHtmlPane(this, kQuestionWidth, strings.language, colours,
+                                  questionBody(strings, fileName));
     m_yesButton = MakePageButton(this, wxID_YES, strings.language, strings.yesText);
     m_yesToAllButton = MakePageButton(this, wxID_YESTOALL, strings.language, strings.yesToAllText);
     m_noButton = MakePageButton(this, wxID_NO, strings.language, strings.noText);
@@ -78,3 +64,13 @@ void OverWriteDialog::OnAnswer(wxCommandEvent& event) {
 void OverWriteDialog::OnCloseWindow(wxCloseEvent&) {
     EndWith(wxID_CANCEL);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(OverWriteDialog, wxDialog)
+    EVT_BUTTON(wxID_YES, OverWriteDialog::OnAnswer)
+    EVT_BUTTON(wxID_YESTOALL, OverWriteDialog::OnAnswer)
+    EVT_BUTTON(wxID_NO, OverWriteDialog::OnAnswer)
+    EVT_BUTTON(wxID_NOTOALL, OverWriteDialog::OnAnswer)
+    EVT_BUTTON(wxID_CANCEL, OverWriteDialog::OnAnswer)
+    EVT_CLOSE(OverWriteDialog::OnCloseWindow)
+wxEND_EVENT_TABLE()
