@@ -6,7 +6,6 @@
 #include "FileFind.h"
 #include "FileOp.h"
 #include "GuardedFormat.h"
-#include "SetupStrings.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -54,7 +53,8 @@ const char* FileAction::skipReason(Skip skip) {
                               : "The destination is not copied into itself: ";
 }
 
-FileAction::FileAction(CopyObserver& observer) : m_observer(observer) {}
+FileAction::FileAction(CopyObserver& observer, const SetupStrings& strings)
+    : m_observer(observer), m_strings(strings) {}
 
 bool FileAction::GetDirFiles(const CStdStr& pattern, int& fileCount, int& folderCount) {
     return countIn(pattern, 0, fileCount, folderCount);
@@ -214,7 +214,7 @@ void FileAction::copyFileEntry(const FileFind& entry, const CStdStr& destination
     m_observer.progress(m_copyCount);
     ++m_copyCount;
     const CStdStr shownName = EscapeHtmlText(m_observer.textForName(name));
-    m_observer.footer(GuardedFormat(theSetupStrings.navFoot, shownName));
+    m_observer.footer(GuardedFormat(m_strings.navFoot, shownName));
 }
 
 // Links to folders are not followed below the folder the caller named: they could lead out

@@ -7,13 +7,15 @@
 #include "CStdStr.h"
 #include "CopyObserver.h"
 #include "PathObject.h"
+#include "SetupStrings.h"
 #include "platform/FileIdentity.h"
 
 class FileFind;
 
 class FileAction {
 public:
-    explicit FileAction(CopyObserver& observer);
+    // The progress line is strings' navFoot; strings must outlive the copy.
+    FileAction(CopyObserver& observer, const SetupStrings& strings);
 
     // Adds the files and folders found at pattern (a folder, or a folder followed by "\*") and
     // below to the counts; a folder named without wildcard counts itself. False when the
@@ -53,6 +55,7 @@ private:
     bool sourceIsNewer(const PathObject& source, const PathObject& destination) const;
 
     CopyObserver& m_observer;
+    const SetupStrings& m_strings;
     bool m_firstFolder = true;
     int m_copyCount = 0;
     bool m_overwrite = true;

@@ -5,7 +5,6 @@
 
 #include "DebugLog.h"
 #include "LaunchPad.h"
-#include "SetupStrings.h"
 
 namespace {
 
@@ -53,8 +52,9 @@ void logStartFailure(std::uint32_t error, const CStdStr& command) {
 
 namespace FinishStep {
 
-void Run(FileAction& copy, CopyObserver& page, const CStdStr& destination) {
-    const CStdStr source = theSetupStrings.sourceDir;
+void Run(FileAction& copy, CopyObserver& page, const SetupStrings& strings,
+         const CStdStr& destination) {
+    const CStdStr& source = strings.sourceDir;
     // Counted as the walk will go, so that the gauge ends where the copy does.
     copy.keepOut(destination);
     int fileCount = 0;
@@ -65,11 +65,11 @@ void Run(FileAction& copy, CopyObserver& page, const CStdStr& destination) {
     // The last state is on the page before a waited-for program blocks it.
     page.endProgress();
     if (copied)
-        StartSetupProgram(destination);
+        StartSetupProgram(strings.launchCommand, destination);
 }
 
-void StartSetupProgram(const CStdStr& destination) {
-    CStdStr& command = theSetupStrings.launchCommand;
+CStdStr StartSetupProgram(const CStdStr& launchCommand, const CStdStr& destination) {
+    CStdStr command = launchCommand;
     std::uint32_t error = 0;
     if (command.find(kDestPath) != std::string::npos) {
         command = FillDestination(command, destination);
@@ -81,6 +81,7 @@ void StartSetupProgram(const CStdStr& destination) {
     }
     if (error != 0)
         logStartFailure(error, command);
+    return command;
 }
 
 CStdStr FillDestination(const CStdStr& command, const CStdStr& destination) {

@@ -6,16 +6,19 @@
 #include "CStdStr.h"
 #include "CopyObserver.h"
 #include "FileAction.h"
+#include "SetupStrings.h"
 
 namespace FinishStep {
 
-// Copies sourceDir into destination (a folder ending in "\") and starts the set-up program
-// when the copy succeeded.
-void Run(FileAction& copy, CopyObserver& page, const CStdStr& destination);
+// Copies strings' sourceDir into destination (a folder ending in "\") and starts their launch
+// command when the copy succeeded.
+void Run(FileAction& copy, CopyObserver& page, const SetupStrings& strings,
+         const CStdStr& destination);
 
 // Starts the launch command: filled with the destination and not waited for when it names
 // "%DestPath%", otherwise (the package folder already filled in) waited for until it ends.
-void StartSetupProgram(const CStdStr& destination);
+// Returns the command as it was started.
+CStdStr StartSetupProgram(const CStdStr& launchCommand, const CStdStr& destination);
 
 // The command with the destination folder (ending in "\") in place of every "%DestPath%\".
 // A word of the command that gains a blank that way is put in quotes, so that the folder

@@ -1,7 +1,6 @@
 #include "Kendry.h"
 
 #include "SetupIni.h"
-#include "SetupStrings.h"
 #include "StartUp.h"
 
 Kendry::~Kendry() = default;
@@ -11,9 +10,9 @@ bool Kendry::OnInit() {
         return false;
     StartUp::OpenRunLog();
     bool hideLicence = false;
-    if (!SetupIni::Read(StartUp::SetupIniPath(), isWow64(), theSetupStrings, hideLicence))
+    if (!SetupIni::Read(StartUp::SetupIniPath(), isWow64(), m_strings, hideLicence))
         return false;
-    wxFrame* frame = StartUp::CreateTopFrame(theSetupStrings);
-    StartUp::ShowFirstPage(frame, theSetupStrings, hideLicence);
+    wxFrame* frame = StartUp::CreateTopFrame(m_strings);
+    StartUp::ShowFirstPage(frame, m_strings, hideLicence);
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include <wx/app.h>
 
+#include "SetupStrings.h"
+
 class Kendry : public wxApp {
 public:
     Kendry() = default;
@@ -12,4 +14,8 @@ public:
     // False (process status 255) when the toolkit refuses the command line or Setup.ini is
     // missing; otherwise the first page is on the screen.
     bool OnInit() override;
+
+private:
+    // The application outlives every window, so its pages may hold these to the end.
+    SetupStrings m_strings;
 };

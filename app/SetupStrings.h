@@ -1,6 +1,7 @@
 #pragma once
 // The texts the start-up prepares for the pages and the copy: filled once from Setup.ini and the
-// language texts, then only read (the launch command gets the destination filled in at the end).
+// language texts, then only read. The application owns them for the run; the pages and the copy
+// hold them by reference, so they outlive every page.
 
 #include "CStdStr.h"
 
@@ -30,5 +31,3 @@ struct SetupStrings {
     CStdStr cancelText;
     CStdStr dirBrowseText;
 };
-
-extern SetupStrings theSetupStrings;

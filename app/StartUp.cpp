@@ -74,9 +74,10 @@ wxFrame* CreateTopFrame(const SetupStrings& strings) {
 wxDialog* ShowFirstPage(wxFrame* frame, const SetupStrings& strings, bool hideLicence) {
     wxDialog* page = nullptr;
     if (hideLicence)
-        page = new DirDialog(frame, PageText::Decode(strings.language, strings.navTitle));
+        page = new DirDialog(frame, PageText::Decode(strings.language, strings.navTitle), strings);
     else
-        page = new LicenseDialog(frame, PageText::Decode(strings.language, strings.appTitle));
+        page =
+            new LicenseDialog(frame, PageText::Decode(strings.language, strings.appTitle), strings);
     probeFirstPaint(page);
     page->Show(true);
     return page;

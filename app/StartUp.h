@@ -16,7 +16,8 @@ void OpenRunLog();
 PathObject SetupIniPath();
 // The never-shown root of every page, with the font of the language's pages.
 wxFrame* CreateTopFrame(const SetupStrings& strings);
-// The licence page, or the folder page when the licence is hidden; shown modeless.
+// The licence page, or the folder page when the licence is hidden; shown modeless. The pages hold
+// strings to the end of the run.
 wxDialog* ShowFirstPage(wxFrame* frame, const SetupStrings& strings, bool hideLicence);
 
 } // namespace StartUp

@@ -58,8 +58,7 @@ void writeAll(const std::string& root, const Files& files) {
 // The copy as the folder page runs it, with a log of its own.
 struct Copy {
     Copy(const CStdStr& source, const CStdStr& destination) {
-        theSetupStrings = SetupStrings();
-        theSetupStrings.navFoot = "Copying %s";
+        strings.navFoot = "Copying %s";
         result = copy.recursivelyCopyAllFiles(source, destination);
     }
     bool failed(const CStdStr& sourceFile) const {
@@ -68,7 +67,8 @@ struct Copy {
 
     LogCapture log;
     RecordingPage page;
-    FileAction copy{page};
+    SetupStrings strings;
+    FileAction copy{page, strings};
     bool result = false;
 };
 

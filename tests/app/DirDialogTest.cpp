@@ -12,7 +12,8 @@ namespace {
 // A folder page whose chooser is answered by the test; it records how the chooser was set up.
 class AnsweredDirDialog : public DirDialog {
 public:
-    AnsweredDirDialog(wxWindow* parent, const wxString& title) : DirDialog(parent, title) {}
+    AnsweredDirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
+        : DirDialog(parent, title, strings) {}
 
     std::vector<wxString> answers; // taken in turn; empty means cancel
     std::vector<wxString> startFolders;
@@ -55,8 +56,7 @@ protected:
 class DirDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetupStrings& s = theSetupStrings;
-        s = SetupStrings();
+        SetupStrings& s = m_strings;
         s.language = "ja";
         s.navHead = "<b>\x83\x74\x83\x48\x83\x8B\x83\x5F\x81\x5B</b>"; // "フォルダー", Shift-JIS
         s.navDefaultDir = "\\opt\\Vendor";
@@ -69,13 +69,15 @@ protected:
     }
 
     template <typename Page = DirDialog> Page* Open(wxWindow* parent = nullptr) {
-        auto* page = new Page(parent ? parent : m_frame.get(), "Destination");
+        auto* page = new Page(parent ? parent : m_frame.get(), "Destination", m_strings);
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         RunEventsFor(50);
         return page;
     }
 
+    // Outlives the pages, which the frame takes with it.
+    SetupStrings m_strings;
     TopFrame m_frame;
 };
 
@@ -185,7 +187,7 @@ TEST_F(DirDialogTest, CancellingTheToolkitsChooserRestoresTheDefault) {
 }
 
 TEST_F(DirDialogTest, AnEmptyDefaultAndACancelLeaveTheFieldEmpty) {
-    theSetupStrings.navDefaultDir = "";
+    m_strings.navDefaultDir = "";
     auto* page = Open<AnsweredDirDialog>();
     page->GetBrowseButton()->Click();
     EXPECT_EQ(page->GetPathText()->GetValue(), "");
@@ -228,7 +230,7 @@ TEST_F(DirDialogTest, EscapeCancelAndTheCloseBoxEndTheRun) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         TopFrame frame;
-        auto* page = new DirDialog(frame.get(), "Destination");
+        auto* page = new DirDialog(frame.get(), "Destination", m_strings);
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         way.act(page);

@@ -38,10 +38,7 @@ std::string programWithVersion(const std::string& version) {
 
 class FileActionTest : public testing::Test {
 protected:
-    void SetUp() override {
-        theSetupStrings = SetupStrings();
-        theSetupStrings.navFoot = "Copying %s";
-    }
+    void SetUp() override { m_strings.navFoot = "Copying %s"; }
 
     bool CopyTree() {
         return m_copy.recursivelyCopyAllFiles(m_folders.sourceFolder(), m_folders.targetFolder());
@@ -50,7 +47,8 @@ protected:
     CopyFolders m_folders;
     LogCapture m_log;
     RecordingPage m_page;
-    FileAction m_copy{m_page};
+    SetupStrings m_strings;
+    FileAction m_copy{m_page, m_strings};
 };
 
 TEST_F(FileActionTest, CopiesTheContentsIntoTheDestinationWithoutTheSourceFoldersName) {
@@ -114,7 +112,6 @@ TEST(FileActionOverwriteTest, EveryAnswerDecidesThisFileAndWhetherToAskAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        theSetupStrings = SetupStrings();
         CopyFolders folders;
         const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
         for (const std::string name : {"a", "b", "c"}) {
@@ -124,7 +121,8 @@ TEST(FileActionOverwriteTest, EveryAnswerDecidesThisFileAndWhetherToAskAgain) {
         }
         RecordingPage page;
         page.answers = c.answers;
-        FileAction copy(page);
+        const SetupStrings strings;
+        FileAction copy(page, strings);
         EXPECT_TRUE(copy.recursivelyCopyAllFiles(folders.sourceFolder(), folders.targetFolder()));
 
         const std::vector<std::string> names{"a.txt", "b.txt", "c.txt"};
@@ -156,7 +154,6 @@ TEST(FileActionOverwriteTest, AReplacementNeverPutsBackAnOlderVersionOrAnOlderFi
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        theSetupStrings = SetupStrings();
         CopyFolders folders;
         const std::string source = c.sourceVersion ? programWithVersion(c.sourceVersion) : "new";
         const std::string target = c.targetVersion ? programWithVersion(c.targetVersion) : "old";
@@ -169,7 +166,8 @@ TEST(FileActionOverwriteTest, AReplacementNeverPutsBackAnOlderVersionOrAnOlderFi
 
         RecordingPage page;
         page.answers = {OVERWRITE_YES};
-        FileAction copy(page);
+        const SetupStrings strings;
+        FileAction copy(page, strings);
         EXPECT_TRUE(copy.recursivelyCopyAllFiles(folders.sourceFolder(), folders.targetFolder()));
         EXPECT_EQ(page.asked.size(), 1u);
         EXPECT_EQ(readFile(folders.target("driver.dll")), c.replaced ? source : target);
@@ -221,7 +219,7 @@ TEST_F(FileActionTest, ACopyIntoAFolderTakesTheSourcesName) {
 }
 
 TEST_F(FileActionTest, TheProgressLineShowsTheNameAsTextInAGuardedFormat) {
-    theSetupStrings.navFoot = "<b>%s</b> %d %s %n 100%%";
+    m_strings.navFoot = "<b>%s</b> %d %s %n 100%%";
     writeFile(m_folders.source("R&D <1> 50%s.txt"), "x");
     EXPECT_TRUE(CopyTree());
     EXPECT_EQ(m_page.footers,

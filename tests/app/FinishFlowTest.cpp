@@ -29,7 +29,8 @@ using testing_support::writeFile;
 // each question.
 class AnsweredDirDialog : public DirDialog {
 public:
-    AnsweredDirDialog(wxWindow* parent, const wxString& title) : DirDialog(parent, title) {}
+    AnsweredDirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
+        : DirDialog(parent, title, strings) {}
 
     wxString chosenFolder;
     std::deque<int> answers;
@@ -64,8 +65,7 @@ OverWriteDialog* OpenQuestion() {
 class FinishFlowTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetupStrings& s = theSetupStrings;
-        s = SetupStrings();
+        SetupStrings& s = m_strings;
         s.language = "en";
         s.navFoot = "Copying <i>%s</i>";
         s.overwriteFileTitle = "Confirm File Replace";
@@ -83,7 +83,7 @@ protected:
     }
 
     template <typename Page> Page* Open(TopFrame* frame = nullptr) {
-        auto* page = new Page((frame ? *frame : m_frame).get(), "Destination");
+        auto* page = new Page((frame ? *frame : m_frame).get(), "Destination", m_strings);
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         RunEventsFor(50);
@@ -91,6 +91,8 @@ protected:
     }
 
     CopyFolders m_folders;
+    // Outlives the pages, which the frame takes with it.
+    SetupStrings m_strings;
     TopFrame m_frame;
 };
 
@@ -154,7 +156,7 @@ TEST_F(FinishFlowTest, ManyFilesEndOnTheLastFileAndEveryPaintShowsGaugeAndLineIn
         std::snprintf(text, sizeof text, "f%03d.txt", index);
         return std::string(text);
     };
-    theSetupStrings.sourceDir = m_folders.dir().enginePath("Many");
+    m_strings.sourceDir = m_folders.dir().enginePath("Many");
     for (int index = 0; index < files; ++index)
         writeFile(m_folders.dir().file("Many/" + name(index)), "x");
     DirDialog* page = Open<DirDialog>();
@@ -180,7 +182,7 @@ TEST_F(FinishFlowTest, ManyFilesEndOnTheLastFileAndEveryPaintShowsGaugeAndLineIn
 // folder is one that lists nothing, so that a finish that went ahead would show in the log and
 // the run's end, not in a copy into the root.
 TEST_F(FinishFlowTest, EnterWithoutAFolderInTheFieldCopiesNothingAndThePageWaitsForOne) {
-    const CStdStr package = theSetupStrings.sourceDir;
+    const CStdStr package = m_strings.sourceDir;
     const char* const noFolder =
         "DirDialog::OnFinish: The folder field is empty or blank, so there is no destination; "
         "nothing is copied and the page waits for a folder.\n";
@@ -188,8 +190,8 @@ TEST_F(FinishFlowTest, EnterWithoutAFolderInTheFieldCopiesNothingAndThePageWaits
     int run = 0;
     for (const char* field : fields) {
         SCOPED_TRACE("field \"" + std::string(field) + "\"");
-        theSetupStrings.navDefaultDir = field;
-        theSetupStrings.sourceDir = m_folders.dir().enginePath("Nothing");
+        m_strings.navDefaultDir = field;
+        m_strings.sourceDir = m_folders.dir().enginePath("Nothing");
         LogCapture log;
         TopFrame frame;
         auto* page = Open<AnsweredDirDialog>(&frame);
@@ -209,7 +211,7 @@ TEST_F(FinishFlowTest, EnterWithoutAFolderInTheFieldCopiesNothingAndThePageWaits
         const std::string target = "Chosen" + std::to_string(++run);
         page->chosenFolder = wxString::FromUTF8(m_folders.dir().file(target));
         page->GetBrowseButton()->Click();
-        theSetupStrings.sourceDir = package;
+        m_strings.sourceDir = package;
         TypeKey(page, WXK_RETURN);
         EXPECT_TRUE(frame.WaitUntilRunEnds());
         EXPECT_EQ(occurrences(log.text(), noFolder), 1u);

@@ -72,23 +72,23 @@ TEST(FinishStepTest, FillsTheDestinationAndQuotesWhatGainsABlank) {
 class FinishStepRunTest : public testing::Test {
 protected:
     void SetUp() override {
-        theSetupStrings = SetupStrings();
-        theSetupStrings.navFoot = "Copying %s";
-        theSetupStrings.sourceDir = m_folders.sourceFolder();
+        m_strings.navFoot = "Copying %s";
+        m_strings.sourceDir = m_folders.sourceFolder();
     }
 
     CopyFolders m_folders;
     LogCapture m_log;
     RecordingPage m_page;
-    FileAction m_copy{m_page};
+    SetupStrings m_strings;
+    FileAction m_copy{m_page, m_strings};
 };
 
 TEST_F(FinishStepRunTest, AProgramInThePackageFolderIsWaitedFor) {
     const std::string program = m_folders.dir().file("Package Folder/setup.sh");
     writeProgram(program, "sleep 0.5\n");
-    theSetupStrings.launchCommand =
+    const CStdStr command =
         "\"" + m_folders.dir().enginePath("Package Folder") + "\\setup.sh\" /quiet";
-    FinishStep::StartSetupProgram(m_folders.targetFolder());
+    EXPECT_EQ(FinishStep::StartSetupProgram(command, m_folders.targetFolder()), command);
     // It has run, in its own folder, by the time the start returns.
     ASSERT_TRUE(fileExists(m_folders.dir().file("Package Folder/ran.txt")));
     EXPECT_EQ(firstLine(m_folders.dir().file("Package Folder/ran.txt")),
@@ -101,11 +101,10 @@ TEST_F(FinishStepRunTest, AProgramInTheDestinationIsStartedWithoutWaiting) {
     // Runs on only once the test lets it, which it cannot while the start waits.
     writeProgram(folder + "/Tools/setup.sh", "for i in $(seq 200); do [ -e \"" + target.file("go") +
                                                  "\" ] && break; sleep 0.05; done\n");
-    theSetupStrings.launchCommand = "%DestPath%\\Tools\\setup.sh";
     const CStdStr destination = target.enginePath("My Target") + "\\";
 
-    FinishStep::StartSetupProgram(destination);
-    EXPECT_EQ(theSetupStrings.launchCommand, "\"" + destination + "Tools\\setup.sh\"");
+    EXPECT_EQ(FinishStep::StartSetupProgram("%DestPath%\\Tools\\setup.sh", destination),
+              "\"" + destination + "Tools\\setup.sh\"");
     EXPECT_FALSE(fileExists(folder + "/Tools/ran.txt"));
     writeFile(target.file("go"), "");
     ASSERT_TRUE(waitForFile(folder + "/Tools/ran.txt"));
@@ -113,8 +112,7 @@ TEST_F(FinishStepRunTest, AProgramInTheDestinationIsStartedWithoutWaiting) {
 }
 
 TEST_F(FinishStepRunTest, AnEmptyCommandStartsNothingAndSaysSo) {
-    theSetupStrings.launchCommand = "";
-    FinishStep::StartSetupProgram(m_folders.targetFolder());
+    FinishStep::StartSetupProgram("", m_folders.targetFolder());
     EXPECT_TRUE(m_log.contains("DirDialog::OnFinish: The set-up program could not be started "
                                "(error 87): \n"));
 }
@@ -123,9 +121,9 @@ TEST_F(FinishStepRunTest, CountsShowsTheGaugeCopiesAndStarts) {
     writeFile(m_folders.source("a.txt"), "a");
     writeFile(m_folders.source("b.txt"), "b");
     writeProgram(m_folders.source("Tools/setup.sh"));
-    theSetupStrings.launchCommand = "%DestPath%\\Tools\\setup.sh";
+    m_strings.launchCommand = "%DestPath%\\Tools\\setup.sh";
 
-    FinishStep::Run(m_copy, m_page, m_folders.targetFolder());
+    FinishStep::Run(m_copy, m_page, m_strings, m_folders.targetFolder());
     EXPECT_EQ(m_page.total, 3);
     ASSERT_FALSE(m_page.progressValues.empty());
     EXPECT_EQ(m_page.progressValues.back(), 2); // the gauge ends at 2 of 3
@@ -136,9 +134,9 @@ TEST_F(FinishStepRunTest, CountsShowsTheGaugeCopiesAndStarts) {
 
 TEST_F(FinishStepRunTest, AMissingSourceStartsNothing) {
     writeProgram(m_folders.dir().file("setup.sh"));
-    theSetupStrings.launchCommand = m_folders.dir().enginePath("setup.sh");
+    m_strings.launchCommand = m_folders.dir().enginePath("setup.sh");
 
-    FinishStep::Run(m_copy, m_page, m_folders.targetFolder());
+    FinishStep::Run(m_copy, m_page, m_strings, m_folders.targetFolder());
     EXPECT_EQ(m_page.total, 0);
     EXPECT_TRUE(m_log.contains("FileAction::GetDirFiles: Source path is invalid: "));
     EXPECT_TRUE(m_log.contains("FileAction::recursivelyCopyAllFiles: Source path is invalid: "));
@@ -149,11 +147,11 @@ TEST_F(FinishStepRunTest, AMissingSourceStartsNothing) {
 TEST_F(FinishStepRunTest, ACopyInWhichEveryFileFailedStillStarts) {
     writeFile(m_folders.source("a.txt"), "a");
     writeProgram(m_folders.dir().file("setup.sh"));
-    theSetupStrings.launchCommand = m_folders.dir().enginePath("setup.sh");
+    m_strings.launchCommand = m_folders.dir().enginePath("setup.sh");
     platform::FaultScope faults;
     platform::injectFault({platform::FileOperation::CopyFile, winerr::DISK_FULL, "", 1, true});
 
-    FinishStep::Run(m_copy, m_page, m_folders.targetFolder());
+    FinishStep::Run(m_copy, m_page, m_strings, m_folders.targetFolder());
     EXPECT_FALSE(fileExists(m_folders.target("a.txt")));
     EXPECT_TRUE(fileExists(m_folders.dir().file("ran.txt")));
 }

@@ -38,8 +38,7 @@ std::string utf16(const wxString& text, bool bigEndian) {
 class LicenseDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetupStrings& s = theSetupStrings;
-        s = SetupStrings();
+        SetupStrings& s = m_strings;
         s.language = "de";
         s.appHead = "<b>Bitte sorgf\xE4ltig lesen</b>";
         s.appFoot = "Stimmen Sie zu?";
@@ -54,7 +53,7 @@ protected:
 
     LicenseDialog* Open() {
         m_frame.get()->SetFont(wxFont(wxFontInfo(10).FaceName("DejaVu Sans")));
-        auto* page = new LicenseDialog(m_frame.get(), "Lizenzvereinbarung");
+        auto* page = new LicenseDialog(m_frame.get(), "Lizenzvereinbarung", m_strings);
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         RunEventsFor(50);
@@ -71,6 +70,8 @@ protected:
     }
 
     TempDir m_package;
+    // Outlives the pages, which the frame takes with it.
+    SetupStrings m_strings;
     TopFrame m_frame;
 };
 
@@ -155,7 +156,7 @@ TEST_F(LicenseDialogTest, ALongAgreementScrollsInsideItsFixedArea) {
 
 TEST_F(LicenseDialogTest, AMissingLicenceLeavesTheTextEmptyAndThePageWorking) {
     LogCapture log;
-    theSetupStrings.appFile = m_package.enginePath("Lizenz\\fehlt.txt");
+    m_strings.appFile = m_package.enginePath("Lizenz\\fehlt.txt");
     LicenseDialog* page = Open();
     EXPECT_EQ(page->GetLicenceText()->GetValue(), "");
     EXPECT_TRUE(log.contains("LicenseDialog::LoadLicenceText: The licence file " +
@@ -199,7 +200,7 @@ TEST_F(LicenseDialogTest, EscapeDeclineAndTheCloseBoxEndTheRun) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         TopFrame frame;
-        auto* page = new LicenseDialog(frame.get(), "Lizenz");
+        auto* page = new LicenseDialog(frame.get(), "Lizenz", m_strings);
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         way.act(page);

@@ -11,8 +11,7 @@ namespace {
 class OverWriteDialogTest : public testing::Test {
 protected:
     void SetUp() override {
-        SetupStrings& s = theSetupStrings;
-        s = SetupStrings();
+        SetupStrings& s = m_strings;
         s.language = "en";
         s.overwriteFile = "The file <b>exists</b>. Replace it?";
         s.yesText = "Yes";
@@ -25,7 +24,7 @@ protected:
 
     // The answer the dialog gives when act runs on it once it is on the screen.
     int Answer(const std::function<void(OverWriteDialog*)>& act) {
-        OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "driver.inf");
+        OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "driver.inf", m_strings);
         dialog.CallAfter([&] {
             WaitFor([&] { return dialog.IsShownOnScreen(); });
             RunEventsFor(50);
@@ -34,11 +33,12 @@ protected:
         return dialog.ShowModal();
     }
 
+    SetupStrings m_strings;
     TopFrame m_frame;
 };
 
 TEST_F(OverWriteDialogTest, ShowsTheQuestionWithTheNameAndTheFiveAnswersInALeftAlignedRow) {
-    OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "driver.inf");
+    OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "driver.inf", m_strings);
     dialog.Show(true);
     WaitFor([&] { return dialog.IsShownOnScreen(); });
     EXPECT_EQ(Utf8(dialog.GetTitle()), "Confirm File Replace");
@@ -77,8 +77,9 @@ TEST_F(OverWriteDialogTest, ShowsTheQuestionWithTheNameAndTheFiveAnswersInALeftA
 }
 
 TEST_F(OverWriteDialogTest, TheQuestionIsAGuardedFormatAndTheNameIsShownAsItIs) {
-    theSetupStrings.overwriteFile = "Replace %s? %d %n 100%%";
-    OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "50%s <new> & old.txt");
+    m_strings.overwriteFile = "Replace %s? %d %n 100%%";
+    OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "50%s <new> & old.txt",
+                           m_strings);
     EXPECT_EQ(PaneText(dialog.GetQuestionPane()), "Replace 50%s <new> & old.txt? %d %n 100%\n%s");
 }
 
@@ -104,7 +105,7 @@ TEST_F(OverWriteDialogTest, EveryWayOfAnsweringEndsTheQuestionWithItsButtonsId) 
 }
 
 TEST_F(OverWriteDialogTest, ShownModelessAnAnswerHidesItWithTheAnswerAsResult) {
-    OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "driver.inf");
+    OverWriteDialog dialog(m_frame.get(), "Confirm File Replace", "driver.inf", m_strings);
     dialog.Show(true);
     WaitFor([&] { return dialog.IsShownOnScreen(); });
     dialog.GetNoToAllButton()->Click();

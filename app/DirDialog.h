@@ -8,7 +8,6 @@
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/html/htmlwin.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include "CStdStr.h"
@@ -16,12 +15,14 @@
 #include "FileAction.h"
 #include "HtmlButton.h"
 #include "HtmlPane.h"
+#include "SetupStrings.h"
 
 // The page shows the copy that its finish button runs: it is the copy's observer.
 class DirDialog : public wxDialog, private CopyObserver {
 public:
-    // The texts come from theSetupStrings; the page takes its parent's font.
-    DirDialog(wxWindow* parent, const wxString& title);
+    // Shows strings and copies as they say; they must outlive the page. The page takes its
+    // parent's font.
+    DirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings);
     ~DirDialog() override;
 
     HtmlButton* GetBrowseButton() const { return m_browseButton; }
@@ -63,6 +64,7 @@ private:
     void OnBrowse(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
+    const SetupStrings& m_strings;
     HtmlButton* m_browseButton = nullptr;
     HtmlButton* m_finishButton = nullptr;
     HtmlButton* m_cancelButton = nullptr;
@@ -78,22 +80,10 @@ private:
     CStdStr m_pendingFooter;
     bool m_footerPending = false;
     std::chrono::steady_clock::time_point m_lastProgressPaint;
-    FileAction m_copy{*this};
+    FileAction m_copy{*this, m_strings};
     // Set once finish is pressed: the run ends with that handler, and nothing may start it
     // again or close the page under it.
     bool m_finishing = false;
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// How a page ends the run: it asks its parent to close, which reaches the hidden top frame,
-// directly or through the hidden licence page; closing the frame destroys every page.
-void closeParentPage(wxWindow& page);
-// A push button of a page, labelled with a language text.
-HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& label);
-
-// The end of every page's making: laid out at its natural size by its sizer, the button given
-// the focus and Enter, the page's keys attached, centred on the screen.
-void FinishPage(wxDialog& page, wxSizer* layout, HtmlButton* defaultButton);
-// A folder in engine form as the field shows it: the platform's own form.
-wxString DisplayFolder(const CStdStr& folder, const CStdStr& language);

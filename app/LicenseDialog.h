@@ -10,11 +10,13 @@
 
 #include "CStdStr.h"
 #include "HtmlButton.h"
+#include "SetupStrings.h"
 
 class LicenseDialog : public wxDialog {
 public:
-    // The texts come from theSetupStrings; the page takes its parent's font.
-    LicenseDialog(wxWindow* parent, const wxString& title);
+    // Shows strings, which must outlive the page and the folder page it opens; the page takes
+    // its parent's font.
+    LicenseDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings);
     ~LicenseDialog() override;
 
     HtmlButton* GetAcceptButton() const { return m_acceptButton; }
@@ -28,6 +30,7 @@ private:
     void OnDecline(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
+    const SetupStrings& m_strings;
     HtmlButton* m_acceptButton = nullptr;
     HtmlButton* m_declineButton = nullptr;
     wxTextCtrl* m_licenceText = nullptr;

@@ -7,12 +7,14 @@
 #include <wx/html/htmlwin.h>
 
 #include "HtmlButton.h"
+#include "SetupStrings.h"
 
 class OverWriteDialog : public wxDialog {
 public:
-    // The texts come from theSetupStrings; the dialog takes its parent's font. fileName is
-    // shown as it is written, whatever characters it holds.
-    OverWriteDialog(wxWindow* parent, const wxString& title, const wxString& fileName);
+    // Shows strings' question and answers; the dialog takes its parent's font. fileName is shown
+    // as it is written, whatever characters it holds.
+    OverWriteDialog(wxWindow* parent, const wxString& title, const wxString& fileName,
+                    const SetupStrings& strings);
     ~OverWriteDialog() override;
 
     HtmlButton* GetYesButton() const { return m_yesButton; }

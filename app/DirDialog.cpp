@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/evtloop.h>
 #include <wx/sizer.h>
@@ -11,9 +10,8 @@
 #include "DebugLog.h"
 #include "FinishStep.h"
 #include "OverWriteDialog.h"
-#include "PageKeys.h"
+#include "PageLayout.h"
 #include "PageText.h"
-#include "SetupStrings.h"
 #include "platform/Files.h"
 
 namespace {
@@ -31,12 +29,12 @@ wxString displayName(const CStdStr& name, const CStdStr& language) {
 
 } // namespace
 
-DirDialog::DirDialog(wxWindow* parent, const wxString& title)
+DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-               "dialog") {
+               "dialog"),
+      m_strings(strings) {
     SetFont(parent->GetFont());
     m_colours = ReadPageColours(*this);
-    const SetupStrings& strings = theSetupStrings;
 
     auto* main = new wxBoxSizer(wxVERTICAL);
     auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
@@ -47,9 +45,9 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title)
     m_pathText = new wxTextCtrl(
         this, wxID_ANY, DisplayFolder(strings.navDefaultDir, strings.language), wxDefaultPosition,
         wxSize(kPageWidth, 25), wxTE_READONLY, wxDefaultValidator, "text");
-    m_browseButton = MakePageButton(this, wxID_ANY, strings.navButton1);
-    m_finishButton = MakePageButton(this, wxID_OK, strings.navButton2);
-    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.navButton3);
+    m_browseButton = MakePageButton(this, wxID_ANY, strings.language, strings.navButton1);
+    m_finishButton = MakePageButton(this, wxID_OK, strings.language, strings.navButton2);
+    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.navButton3);
     m_progressGauge =
         new wxGauge(this, wxID_ANY, 5000, wxDefaultPosition, wxSize(kPageWidth, 20),
                     wxGA_HORIZONTAL | wxGA_SMOOTH | wxNO_BORDER, wxDefaultValidator, "gauge");
@@ -85,9 +83,9 @@ wxString DirDialog::AskForFolder(wxWindow* parent, const wxString& message,
 }
 
 int DirDialog::AskOverwrite(const wxString& fileName) {
-    OverWriteDialog question(
-        this, PageText::Decode(theSetupStrings.language, theSetupStrings.overwriteFileTitle),
-        fileName);
+    OverWriteDialog question(this,
+                             PageText::Decode(m_strings.language, m_strings.overwriteFileTitle),
+                             fileName, m_strings);
     return question.ShowModal();
 }
 
@@ -102,7 +100,7 @@ void DirDialog::OnFinish(wxCommandEvent&) {
     m_finishing = true;
     for (wxWindow* button : {m_browseButton, m_finishButton, m_cancelButton})
         button->Enable(false);
-    FinishStep::Run(m_copy, *this, destination + "\\");
+    FinishStep::Run(m_copy, *this, m_strings, destination + "\\");
     // Every finish ends the run, whatever became of the copy and the set-up program.
     closeParentPage(*this);
 }
@@ -125,12 +123,11 @@ void DirDialog::OnCancel(wxCommandEvent&) {
 void DirDialog::OnBrowse(wxCommandEvent& event) {
     if (event.GetId() != m_browseButton->GetId())
         return;
-    const SetupStrings& strings = theSetupStrings;
-    const wxString defaultFolder = DisplayFolder(strings.navDefaultDir, strings.language);
+    const wxString defaultFolder = DisplayFolder(m_strings.navDefaultDir, m_strings.language);
     // Always on the configured folder, not on the field's current value. Choosers differ in what
     // a cancel leaves behind; here it always means the default.
     wxString chosen = AskForFolder(
-        GetParent(), PageText::Decode(strings.language, strings.dirBrowseText), defaultFolder);
+        GetParent(), PageText::Decode(m_strings.language, m_strings.dirBrowseText), defaultFolder);
     if (chosen.empty())
         chosen = defaultFolder;
     m_pathText->SetValue(chosen);
@@ -172,7 +169,7 @@ void DirDialog::endProgress() {
 // The gauge already holds its value; the progress line is set only when it is about to be seen.
 void DirDialog::ShowProgressNow() {
     if (m_footerPending) {
-        SetHtmlPaneText(m_footPane, theSetupStrings.language, m_colours, m_pendingFooter);
+        SetHtmlPaneText(m_footPane, m_strings.language, m_colours, m_pendingFooter);
         m_footerPending = false;
     }
     LetPagePaint();
@@ -182,13 +179,13 @@ void DirDialog::ShowProgressNow() {
 int DirDialog::askOverwrite(const CStdStr& fileName) {
     // The page behind the question shows the file handled before it.
     ShowProgressNow();
-    const int answer = AskOverwrite(displayName(fileName, theSetupStrings.language));
+    const int answer = AskOverwrite(displayName(fileName, m_strings.language));
     LetPagePaint();
     return answer;
 }
 
 CStdStr DirDialog::textForName(const CStdStr& fileName) {
-    const CStdStr& language = theSetupStrings.language;
+    const CStdStr& language = m_strings.language;
     return PageText::Encode(language, displayName(fileName, language));
 }
 
@@ -200,37 +197,6 @@ void DirDialog::LetPagePaint() {
         loop->YieldFor(wxEVT_CATEGORY_UI);
     else
         Update();
-}
-
-void FinishPage(wxDialog& page, wxSizer* layout, HtmlButton* defaultButton) {
-    page.SetSizer(layout);
-    layout->SetSizeHints(&page);
-    layout->Fit(&page);
-    defaultButton->SetFocus();
-    defaultButton->SetDefault();
-    PageKeys::Attach(&page);
-    page.Centre(wxBOTH | wxCENTRE_ON_SCREEN);
-}
-
-HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& label) {
-    return new HtmlButton(page, id, PageText::Decode(theSetupStrings.language, label),
-                          wxDefaultPosition, wxDefaultSize,
-                          HB_THEMED | HB_FOCUS_MARGIN | HB_AUTODRAW, wxDefaultValidator, "button");
-}
-
-void closeParentPage(wxWindow& page) {
-    if (wxWindow* parent = page.GetParent())
-        parent->Close(false);
-    // A closed page goes at the next idle time. After a copy has let the pending events through,
-    // no further event may come to start one, and the run would wait with its page on screen.
-    wxWakeUpIdle();
-}
-
-wxString DisplayFolder(const CStdStr& folder, const CStdStr& language) {
-    const CStdStr native = platform::displayPath(folder);
-    // Folders from the file system come in UTF-8; folders from language texts in their code page.
-    const wxString utf8 = wxString::FromUTF8(native.data(), native.size());
-    return utf8.empty() ? PageText::Decode(language, native) : utf8;
 }
 
 // clang-format off

@@ -8,8 +8,8 @@
 #include "DirDialog.h"
 #include "HtmlPane.h"
 #include "LicenceText.h"
+#include "PageLayout.h"
 #include "PageText.h"
-#include "SetupStrings.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ const int kPageWidth = 570;
 
 } // namespace
 
-LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title)
+LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-               "dialog") {
+               "dialog"),
+      m_strings(strings) {
     SetFont(parent->GetFont());
     const PageColours colours = ReadPageColours(*this);
-    const SetupStrings& strings = theSetupStrings;
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
@@ -32,8 +32,8 @@ LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title)
                        wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
     m_licenceText->SetValue(LoadLicenceText(strings.appFile, strings.language));
     m_footPane = MakeHtmlPane(this, kPageWidth, strings.language, colours, strings.appFoot);
-    m_acceptButton = MakePageButton(this, wxID_OK, strings.appButton1);
-    m_declineButton = MakePageButton(this, wxID_CANCEL, strings.appButton2);
+    m_acceptButton = MakePageButton(this, wxID_OK, strings.language, strings.appButton1);
+    m_declineButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.appButton2);
 
     column->Add(m_headPane, 0, wxALL, 5);
     column->Add(m_licenceText, 0, wxALL, 5);
@@ -49,7 +49,7 @@ LicenseDialog::~LicenseDialog() = default;
 void LicenseDialog::OnAccept(wxCommandEvent&) {
     Show(false);
     auto* folderPage =
-        new DirDialog(this, PageText::Decode(theSetupStrings.language, theSetupStrings.navTitle));
+        new DirDialog(this, PageText::Decode(m_strings.language, m_strings.navTitle), m_strings);
     folderPage->Show(true);
 }
 

@@ -1,3 +1,0 @@
-#include "SetupStrings.h"
-
-SetupStrings theSetupStrings;
