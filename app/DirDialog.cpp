@@ -12,6 +12,7 @@
 #include "OverWriteDialog.h"
 #include "PageLayout.h"
 #include "PageText.h"
+#include "SystemText.h"
 #include "platform/Files.h"
 
 namespace {
@@ -20,12 +21,6 @@ const int kPageWidth = 300;
 const int kGaugeFlags = wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN;
 // Often enough to look continuous.
 const std::chrono::milliseconds kProgressPaintInterval(40);
-
-// File names come from the file system in UTF-8, unless they are not valid UTF-8.
-wxString displayName(const CStdStr& name, const CStdStr& language) {
-    const wxString utf8 = wxString::FromUTF8(name.data(), name.size());
-    return utf8.empty() ? PageText::Decode(language, name) : utf8;
-}
 
 } // namespace
 
@@ -41,28 +36,29 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings
     auto* progressColumn = new wxBoxSizer(wxVERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
 
-    m_headPane = MakeHtmlPane(this, kPageWidth, strings.language, m_colours, strings.navHead);
+    m_headPane =
+        MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, m_colours, strings.navHead);
     m_pathText = new wxTextCtrl(
         this, wxID_ANY, DisplayFolder(strings.navDefaultDir, strings.language), wxDefaultPosition,
-        wxSize(kPageWidth, 25), wxTE_READONLY, wxDefaultValidator, "text");
+        FromDIP(wxSize(kPageWidth, 25)), wxTE_READONLY, wxDefaultValidator, "text");
     m_browseButton = MakePageButton(this, wxID_ANY, strings.language, strings.navButton1);
     m_finishButton = MakePageButton(this, wxID_OK, strings.language, strings.navButton2);
     m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.navButton3);
     m_progressGauge =
-        new wxGauge(this, wxID_ANY, 5000, wxDefaultPosition, wxSize(kPageWidth, 20),
+        new wxGauge(this, wxID_ANY, 5000, wxDefaultPosition, FromDIP(wxSize(kPageWidth, 20)),
                     wxGA_HORIZONTAL | wxGA_SMOOTH | wxNO_BORDER, wxDefaultValidator, "gauge");
     m_progressGauge->Show(false);
-    m_footPane = MakeHtmlPane(this, kPageWidth, strings.language, m_colours, CStdStr());
+    m_footPane = MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, m_colours, CStdStr());
 
     main->Add(m_headPane, 0, wxEXPAND, 0);
-    pathRow->Add(m_pathText, 0, wxALL, 5);
-    pathRow->Add(m_browseButton, 0, wxALL, 5);
+    pathRow->Add(m_pathText, 0, wxALL, FromDIP(5));
+    pathRow->Add(m_browseButton, 0, wxALL, FromDIP(5));
     main->Add(pathRow, 0, 0, 0);
-    progressColumn->Add(m_progressGauge, 0, kGaugeFlags, 5);
-    progressColumn->Add(m_footPane, 0, kGaugeFlags, 5);
+    progressColumn->Add(m_progressGauge, 0, kGaugeFlags, FromDIP(5));
+    progressColumn->Add(m_footPane, 0, kGaugeFlags, FromDIP(5));
     main->Add(progressColumn, 0, wxEXPAND, 0);
-    buttonRow->Add(m_finishButton, 0, wxALL, 5);
-    buttonRow->Add(m_cancelButton, 0, wxALL, 5);
+    buttonRow->Add(m_finishButton, 0, wxALL, FromDIP(5));
+    buttonRow->Add(m_cancelButton, 0, wxALL, FromDIP(5));
     main->Add(buttonRow, 0, wxALIGN_RIGHT, 0);
     FinishPage(*this, main, m_finishButton);
 }
@@ -70,7 +66,8 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings
 DirDialog::~DirDialog() = default;
 
 CStdStr DirDialog::GetDestinationFolder() const {
-    const CStdStr folder = platform::enginePath(m_pathText->GetValue().fn_str());
+    const CStdStr folder =
+        platform::enginePath(SystemText::FromInput(m_pathText->GetValue()).c_str());
     CStdStr trimmed = folder;
     return trimmed.Trim().empty() ? CStdStr() : folder;
 }
@@ -179,14 +176,14 @@ void DirDialog::ShowProgressNow() {
 int DirDialog::askOverwrite(const CStdStr& fileName) {
     // The page behind the question shows the file handled before it.
     ShowProgressNow();
-    const int answer = AskOverwrite(displayName(fileName, m_strings.language));
+    const int answer = AskOverwrite(SystemText::ToDisplay(fileName, m_strings.language));
     LetPagePaint();
     return answer;
 }
 
 CStdStr DirDialog::textForName(const CStdStr& fileName) {
     const CStdStr& language = m_strings.language;
-    return PageText::Encode(language, displayName(fileName, language));
+    return PageText::Encode(language, SystemText::ToDisplay(fileName, language));
 }
 
 // The copy holds the event loop; letting paint and layout through keeps the gauge and the

@@ -1,5 +1,6 @@
 #include "Kendry.h"
 
+#include "OSInfo.h"
 #include "SetupIni.h"
 #include "StartUp.h"
 
@@ -10,7 +11,8 @@ bool Kendry::OnInit() {
         return false;
     StartUp::OpenRunLog();
     bool hideLicence = false;
-    if (!SetupIni::Read(StartUp::SetupIniPath(), isWow64(), m_strings, hideLicence))
+    // InstallPath64 applies on a 64-bit system, to the 64-bit build and to the 32-bit one alike.
+    if (!SetupIni::Read(StartUp::SetupIniPath(), is64BitSystem(), m_strings, hideLicence))
         return false;
     wxFrame* frame = StartUp::CreateTopFrame(m_strings);
     StartUp::ShowFirstPage(frame, m_strings, hideLicence);

@@ -26,21 +26,23 @@ LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title, const Setu
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_headPane = MakeHtmlPane(this, kPageWidth, strings.language, colours, strings.appHead);
-    m_licenceText =
-        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(kPageWidth, 200),
-                       wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "text");
+    m_headPane =
+        MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, colours, strings.appHead);
+    m_licenceText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                   FromDIP(wxSize(kPageWidth, 200)), wxTE_MULTILINE | wxTE_READONLY,
+                                   wxDefaultValidator, "text");
     m_licenceText->SetValue(LoadLicenceText(strings.appFile, strings.language));
-    m_footPane = MakeHtmlPane(this, kPageWidth, strings.language, colours, strings.appFoot);
+    m_footPane =
+        MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, colours, strings.appFoot);
     m_acceptButton = MakePageButton(this, wxID_OK, strings.language, strings.appButton1);
     m_declineButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.appButton2);
 
-    column->Add(m_headPane, 0, wxALL, 5);
-    column->Add(m_licenceText, 0, wxALL, 5);
-    column->Add(m_footPane, 0, wxALL, 5);
-    buttonRow->Add(m_acceptButton, 0, wxALL, 5);
-    buttonRow->Add(m_declineButton, 0, wxALL, 5);
-    column->Add(buttonRow, 0, wxALIGN_RIGHT, 5);
+    column->Add(m_headPane, 0, wxALL, FromDIP(5));
+    column->Add(m_licenceText, 0, wxALL, FromDIP(5));
+    column->Add(m_footPane, 0, wxALL, FromDIP(5));
+    buttonRow->Add(m_acceptButton, 0, wxALL, FromDIP(5));
+    buttonRow->Add(m_declineButton, 0, wxALL, FromDIP(5));
+    column->Add(buttonRow, 0, wxALIGN_RIGHT, FromDIP(5));
     FinishPage(*this, column, m_acceptButton);
 }
 

@@ -29,7 +29,7 @@ OverWriteDialog::OverWriteDialog(wxWindow* parent, const wxString& title, const 
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
-    m_questionPane = MakeHtmlPane(this, kQuestionWidth, strings.language, colours,
+    m_questionPane = MakeHtmlPane(this, FromDIP(kQuestionWidth), strings.language, colours,
                                   questionBody(strings, fileName));
     m_yesButton = MakePageButton(this, wxID_YES, strings.language, strings.yesText);
     m_yesToAllButton = MakePageButton(this, wxID_YESTOALL, strings.language, strings.yesToAllText);
@@ -37,10 +37,10 @@ OverWriteDialog::OverWriteDialog(wxWindow* parent, const wxString& title, const 
     m_noToAllButton = MakePageButton(this, wxID_NOTOALL, strings.language, strings.noToAllText);
     m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.cancelText);
 
-    column->Add(m_questionPane, 0, wxALL, 5);
+    column->Add(m_questionPane, 0, wxALL, FromDIP(5));
     for (HtmlButton* button :
          {m_yesButton, m_yesToAllButton, m_noButton, m_noToAllButton, m_cancelButton})
-        buttonRow->Add(button, 0, wxALL, 5);
+        buttonRow->Add(button, 0, wxALL, FromDIP(5));
     // Left-aligned under the question, without space of its own.
     column->Add(buttonRow, 0, 0, 0);
     FinishPage(*this, column, m_yesButton);

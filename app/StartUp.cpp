@@ -84,7 +84,3 @@ wxDialog* ShowFirstPage(wxFrame* frame, const SetupStrings& strings, bool hideLi
 }
 
 } // namespace StartUp
-
-bool isWow64() {
-    return platform::isWow64Process();
-}

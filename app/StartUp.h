@@ -21,7 +21,3 @@ wxFrame* CreateTopFrame(const SetupStrings& strings);
 wxDialog* ShowFirstPage(wxFrame* frame, const SetupStrings& strings, bool hideLicence);
 
 } // namespace StartUp
-
-// Whether this program runs as a 32-bit process on a 64-bit system, where Setup.ini's
-// InstallPath64 applies instead of InstallPath.
-bool isWow64();

@@ -29,3 +29,8 @@ message(STATUS "Static wxWidgets: ${kendry_wx_prefix}")
 
 set(wxWidgets_CONFIG_EXECUTABLE "${kendry_wx_prefix}/bin/wx-config" CACHE FILEPATH "" FORCE)
 set(wxWidgets_USE_STATIC ON)
+if(CMAKE_CROSSCOMPILING)
+  # A cross build looks for libraries in the target's root only: the static wxWidgets, with the
+  # libpng built for it, is a root of its own.
+  list(APPEND CMAKE_FIND_ROOT_PATH "${kendry_wx_prefix}")
+endif()

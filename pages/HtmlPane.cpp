@@ -10,7 +10,7 @@ PageColours ReadPageColours(const wxWindow& page) {
 wxHtmlWindow* MakeHtmlPane(wxWindow* page, int width, const CStdStr& language,
                            const PageColours& colours, const CStdStr& text) {
     auto* pane =
-        new wxHtmlWindow(page, wxID_ANY, wxDefaultPosition, wxSize(width, 50),
+        new wxHtmlWindow(page, wxID_ANY, wxDefaultPosition, wxSize(width, page->FromDIP(50)),
                          wxHW_SCROLLBAR_NEVER | wxHW_NO_SELECTION | wxNO_BORDER, "htmlWindow");
     SetHtmlPaneText(pane, language, colours, text);
     return pane;

@@ -15,7 +15,7 @@ struct PageColours {
 
 PageColours ReadPageColours(const wxWindow& page);
 
-// A borderless, unscrolled, unselectable HTML window, width x 50 pixels, showing text.
+// A borderless, unscrolled, unselectable HTML window, width pixels wide and 50 device-independent pixels high, showing text.
 wxHtmlWindow* MakeHtmlPane(wxWindow* page, int width, const CStdStr& language,
                            const PageColours& colours, const CStdStr& text);
 // Shows text, a language text in the language's code page, in pane.

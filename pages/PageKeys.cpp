@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include "HtmlButton.h"
 
@@ -38,7 +39,14 @@ wxWindowID EscapeId(wxTopLevelWindow* page) {
     return id == wxID_ANY ? wxID_CANCEL : id;
 }
 
-// Buttons click themselves on Enter; multi-line text and controls that ask for Enter keep it.
+// The page's button that has the focus, if one has.
+HtmlButton* FocusedButton(wxTopLevelWindow* page) {
+    wxWindow* focus = wxWindow::FindFocus();
+    HtmlButton* button = dynamic_cast<HtmlButton*>(focus);
+    return button && wxGetTopLevelParent(button) == page ? button : nullptr;
+}
+
+// Buttons take Enter; multi-line text and controls that ask for Enter keep it.
 bool FocusTakesEnter() {
     const wxWindow* focus = wxWindow::FindFocus();
     if (!focus)
@@ -63,6 +71,10 @@ void OnCharHook(wxTopLevelWindow* page, wxKeyEvent& event) {
         }
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER:
+            // The focused button is clicked here: on Windows the dialog's own Enter handling
+            // would take the key before the button sees it.
+            if (Press(FocusedButton(page)))
+                return;
             if (!FocusTakesEnter() && Press(dynamic_cast<HtmlButton*>(page->GetDefaultItem())))
                 return;
             break;

@@ -4,6 +4,7 @@
 
 #include "PageKeys.h"
 #include "PageText.h"
+#include "SystemText.h"
 #include "platform/Files.h"
 
 HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& language,
@@ -32,8 +33,5 @@ void closeParentPage(wxWindow& page) {
 }
 
 wxString DisplayFolder(const CStdStr& folder, const CStdStr& language) {
-    const CStdStr native = platform::displayPath(folder);
-    // Folders from the file system come in UTF-8; folders from language texts in their code page.
-    const wxString utf8 = wxString::FromUTF8(native.data(), native.size());
-    return utf8.empty() ? PageText::Decode(language, native) : utf8;
+    return SystemText::ToDisplay(platform::displayPath(folder), language);
 }

@@ -42,11 +42,21 @@ private:
     bool m_destroyed = false;
 };
 
-// Brings the page to the keyboard and types the key on the display.
+// Brings the page to the keyboard and types the key on the display. A toolkit built without its
+// input simulator (the static one for Windows) gets the key as the event a page sees first; real
+// keys reach that build in the whole runs under Wine.
 inline void TypeKey(wxTopLevelWindow* page, int key) {
     page->Raise();
     WaitFor([page] { return page->IsActive(); }, 2000);
+#if wxUSE_UIACTIONSIMULATOR
     wxUIActionSimulator().Char(key);
+#else
+    wxWindow* target = wxWindow::FindFocus() ? wxWindow::FindFocus() : page;
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(event);
+#endif
     RunEventsFor(50);
 }
 

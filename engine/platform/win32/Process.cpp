@@ -27,6 +27,26 @@ STARTUPINFOA startupInfo(const ProcessStartup& startup) {
     return info;
 }
 
+// Windows runs a program named without an extension as NAME.exe; Wine tries the bare name first
+// and fails on a file of that name that is no program, such as the Linux script beside it in a
+// package for both systems. The extension is written out, so that both start the same file.
+std::string withProgramExtension(const CStdStr& commandLine) {
+    std::string line(commandLine.c_str());
+    const size_t start = line.find_first_not_of(" \t");
+    const bool quoted = line[start] == '"';
+    size_t end = quoted ? line.find('"', start + 1) : line.find_first_of(" \t", start);
+    if (end == std::string::npos)
+        end = line.size();
+    const size_t first = quoted ? start + 1 : start;
+    const std::string program = line.substr(first, end - first);
+    const size_t separator = program.find_last_of("\\/:");
+    const std::string name =
+        separator == std::string::npos ? program : program.substr(separator + 1);
+    if (!name.empty() && name.find('.') == std::string::npos)
+        line.insert(end, ".exe");
+    return line;
+}
+
 } // namespace
 
 // A program started here outlives its starter anyway; whether it gets a
@@ -38,7 +58,7 @@ int createProcess(const CStdStr& commandLine, const ProcessStartup& startup, boo
     if (splitCommandLine(commandLine).empty())
         return winerr::INVALID_PARAMETER;
     // The system may write into the line it is given.
-    std::string line(commandLine.c_str());
+    std::string line = withProgramExtension(commandLine);
     STARTUPINFOA info = startupInfo(startup);
     PROCESS_INFORMATION started = {};
     const BOOL created =

@@ -16,7 +16,8 @@ int main() {
     const fs::path folder(marks);
     {
         // Written under another name first, so that the test never reads half a line.
-        std::ofstream(folder / "started.tmp") << fs::current_path().string() << "\n";
+        std::ofstream(folder / "started.tmp", std::ios::binary)
+            << fs::current_path().string() << "\n";
     }
     fs::rename(folder / "started.tmp", folder / "started");
     for (int wait = 0; wait < 600 && !fs::exists(folder / "go"); ++wait)

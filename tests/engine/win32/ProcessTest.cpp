@@ -76,6 +76,15 @@ TEST_F(ProcessTest, TheProgramGetsTheLineAsItWasAndSplitsItAsTheEngineDoes) {
     }
 }
 
+// A package for both systems holds a Linux script beside the program of the same name.
+TEST_F(ProcessTest, AProgramNamedWithoutExtensionIsItsExeEvenBesideAFileOfTheBareName) {
+    ChildEnvironment environment(m_dir.file("report"), 42);
+    writeFile(m_folder + "\\Report Args", "#!/bin/sh\n");
+    const CStdStr folder = engineForm(m_folder);
+    EXPECT_EQ(runToEnd("\"" + folder + "\\report ARGS\" x"), 42U);
+    EXPECT_EQ(runToEnd("\"" + folder + "\\report ARGS.exe\""), 42U);
+}
+
 TEST_F(ProcessTest, FailedStartsGiveTheSystemsCodes) {
     writeFile(m_dir.file("text.exe"), "no program");
     const struct {
