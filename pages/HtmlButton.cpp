@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/html/forcelnk.h>
 #include <wx/log.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -19,6 +20,10 @@
 const wxEventTypeTag<wxCommandEvent> HTMLBUTTON_ENTER_EVENT(7900);
 
 wxIMPLEMENT_DYNAMIC_CLASS(HtmlButton, wxControl);
+
+// The button parses HTML without a wxHtmlWindow: linked statically, the toolkit's tag handlers
+// (fonts, links, images, lists) come into a program only when named.
+FORCE_WXHTML_MODULES()
 
 namespace {
 
@@ -245,8 +250,14 @@ void HtmlButton::UpdateParserFonts() {
     const wxFont font = GetFont();
     if (!font.IsOk())
         return;
-    // No size table: the toolkit's default HTML sizes apply.
-    m_parser->SetFonts(font.GetFaceName(), font.GetFaceName());
+    // HTML size 3 is the button's own font size, so that a plain label is as wide as the control
+    // measures it. The toolkit's default table has 10 points at least, larger than the 9-point
+    // font of Windows' controls, and a label would wrap.
+    static const double kSizeFactors[7] = {0.75, 0.83, 1.0, 1.2, 1.44, 1.73, 2.0};
+    int sizes[7];
+    for (int i = 0; i < 7; ++i)
+        sizes[i] = std::max(1, static_cast<int>(font.GetPointSize() * kSizeFactors[i] + 0.5));
+    m_parser->SetFonts(font.GetFaceName(), font.GetFaceName(), sizes);
 }
 
 void HtmlButton::SetLabel(const wxString& label) {

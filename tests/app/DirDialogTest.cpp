@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
 #include <wx/modalhook.h>
+#include <wx/platinfo.h>
 #include <wx/timer.h>
 
+#include "PageLayout.h"
 #include "PageTestSupport.h"
 
 namespace {
+
+// A folder in engine form as the system writes it: /opt/Vendor on Linux, \\opt\\Vendor on
+// Windows.
+wxString Native(const char* enginePath) {
+    return DisplayFolder(enginePath, "");
+}
 
 // A folder page whose chooser is answered by the test; it records how the chooser was set up.
 class AnsweredDirDialog : public DirDialog {
@@ -85,7 +93,7 @@ TEST_F(DirDialogTest, ShowsItsTextsAndTheFolderInThePlatformsForm) {
     DirDialog* page = Open();
     EXPECT_EQ(Utf8(page->GetTitle()), "Destination");
     EXPECT_EQ(page->GetName(), "dialog");
-    EXPECT_EQ(Utf8(page->GetPathText()->GetValue()), "/opt/Vendor");
+    EXPECT_EQ(page->GetPathText()->GetValue(), Native("\\opt\\Vendor"));
     EXPECT_EQ(page->GetDestinationFolder(), "\\opt\\Vendor");
     EXPECT_FALSE(page->GetPathText()->IsEditable());
     EXPECT_EQ(PaneText(page->GetHeadPane()), "フォルダー");
@@ -146,28 +154,31 @@ TEST_F(DirDialogTest, FinishHasTheFocusAndIsTheDefault) {
 
 TEST_F(DirDialogTest, ChooserStartsOnTheDefaultAndACancelRestoresIt) {
     auto* page = Open<AnsweredDirDialog>();
-    page->answers = {"/srv/printers", "", "/home/user/drivers"};
+    page->answers = {Native("\\srv\\printers"), "", Native("\\home\\user\\drivers")};
 
     page->GetBrowseButton()->Click();
-    EXPECT_EQ(Utf8(page->GetPathText()->GetValue()), "/srv/printers");
+    EXPECT_EQ(page->GetPathText()->GetValue(), Native("\\srv\\printers"));
     EXPECT_EQ(page->GetDestinationFolder(), "\\srv\\printers");
     page->GetBrowseButton()->Click();
-    EXPECT_EQ(Utf8(page->GetPathText()->GetValue()), "/opt/Vendor");
+    EXPECT_EQ(page->GetPathText()->GetValue(), Native("\\opt\\Vendor"));
     page->GetBrowseButton()->Click();
-    EXPECT_EQ(Utf8(page->GetPathText()->GetValue()), "/home/user/drivers");
+    EXPECT_EQ(page->GetPathText()->GetValue(), Native("\\home\\user\\drivers"));
 
     // Each time on the configured folder, never on the field's value.
-    EXPECT_EQ(page->startFolders, std::vector<wxString>(3, "/opt/Vendor"));
+    EXPECT_EQ(page->startFolders, std::vector<wxString>(3, Native("\\opt\\Vendor")));
     EXPECT_EQ(Utf8(page->chooserMessage), "Choose a folder");
     EXPECT_EQ(page->chooserParent, m_frame.get());
     EXPECT_FALSE(m_frame.Ended());
 }
 
 TEST_F(DirDialogTest, CancellingTheToolkitsChooserRestoresTheDefault) {
+    if (wxPlatformInfo::Get().GetPortId() != wxPORT_GTK)
+        GTEST_SKIP() << "Windows' folder chooser is the system's own, which no code in the "
+                        "program can close";
     auto* page = Open<AnsweredDirDialog>();
-    page->answers = {"/srv/printers"};
+    page->answers = {Native("\\srv\\printers")};
     page->GetBrowseButton()->Click();
-    ASSERT_EQ(Utf8(page->GetPathText()->GetValue()), "/srv/printers");
+    ASSERT_EQ(page->GetPathText()->GetValue(), Native("\\srv\\printers"));
 
     // Now the real chooser, closed the way its cancel button closes it.
     DirDialog* real = Open();
@@ -183,7 +194,7 @@ TEST_F(DirDialogTest, CancellingTheToolkitsChooserRestoresTheDefault) {
     real->GetBrowseButton()->Click();
     ASSERT_NE(watch.chooser, nullptr);
     EXPECT_EQ(Utf8(watch.message), "Choose a folder");
-    EXPECT_EQ(Utf8(real->GetPathText()->GetValue()), "/opt/Vendor");
+    EXPECT_EQ(real->GetPathText()->GetValue(), Native("\\opt\\Vendor"));
 }
 
 TEST_F(DirDialogTest, AnEmptyDefaultAndACancelLeaveTheFieldEmpty) {
@@ -200,7 +211,7 @@ TEST_F(DirDialogTest, BlanksNameNoDestinationWhileARootStaysAsWritten) {
     } cases[] = {
         {"", ""},
         {" \t  ", ""},
-        // Chosen on purpose, the root is the root.
+        // Chosen on purpose, the root is the root, in either form.
         {"/", "\\"},
         {"\\", "\\"},
     };

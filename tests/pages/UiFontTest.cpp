@@ -1,6 +1,7 @@
 #include "UiFont.h"
 
 #include <gtest/gtest.h>
+#include <wx/platinfo.h>
 
 namespace {
 
@@ -54,6 +55,8 @@ TEST(UiFontTest, NoReportedFaceGivesNoFont) {
 }
 
 TEST(UiFontTest, GtkReportsNoFacesForWindowsEncodingsSoTheDefaultFontServes) {
+    if (wxPlatformInfo::Get().GetPortId() != wxPORT_GTK)
+        GTEST_SKIP() << "Windows enumerates faces by code page";
     // Pango enumerates by Unicode only; asked for a Windows code page it reports nothing.
     for (const char* language : {"ja", "ru", "de", ""}) {
         EXPECT_FALSE(MakeUiFont(language, "", 10).IsOk()) << language;

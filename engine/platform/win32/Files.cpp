@@ -50,8 +50,11 @@ CStdStr displayPath(const CStdStr& path) {
     return path;
 }
 
+// Windows takes "/" for "\\" too, as people type it; the engine's path handling splits at "\\".
 CStdStr enginePath(const char* nativePath) {
-    return CStdStr(nativePath ? nativePath : "");
+    CStdStr path(nativePath ? nativePath : "");
+    path.Replace('/', '\\');
+    return path;
 }
 
 } // namespace platform
