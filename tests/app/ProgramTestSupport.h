@@ -49,6 +49,10 @@ const uid_t kUnprivileged = 65534;
 #define KENDRY_WINE_RUN ""
 #define KENDRY_WINDOWS_SETUP_HELPER ""
 #endif
+// A folder where every window the runs find is saved as a picture; empty for none.
+#ifndef KENDRY_SCREENSHOTS
+#define KENDRY_SCREENSHOTS ""
+#endif
 
 inline bool underWine() {
     return *KENDRY_WINE_PREFIX != '\0';
@@ -64,12 +68,14 @@ inline std::string setupProgramName(const std::string& stem) {
     return stem + (underWine() ? ".exe" : ".sh");
 }
 
-// Where Wine puts the temporary folder of the prefix's user, and with it the run's log: it does
-// not take TMPDIR or TEMP from Linux.
-inline std::string wineTempFolder() {
+// Where Wine puts the run's log: in the temporary folder of the prefix's user (it takes no TMPDIR
+// or TEMP from Linux), or, for a program started before the prefix's environment was read, in
+// that user's profile folder, the system's next choice.
+inline std::vector<std::string> wineLogFiles() {
     const passwd* user = ::getpwuid(::geteuid());
-    return std::string(KENDRY_WINE_PREFIX) + "/drive_c/users/" + (user ? user->pw_name : "") +
-           "/Temp";
+    const std::string profile =
+        std::string(KENDRY_WINE_PREFIX) + "/drive_c/users/" + (user ? user->pw_name : "");
+    return {profile + "/Temp/RuZidiv.log", profile + "/RuZidiv.log"};
 }
 
 inline std::string output(const std::string& command) {
@@ -159,7 +165,12 @@ public:
         return file(relative.empty() ? "Target Folder" : "Target Folder/" + relative);
     }
     std::string log() const {
-        return readFile(underWine() ? wineTempFolder() + "/RuZidiv.log" : file("tmp/RuZidiv.log"));
+        if (!underWine())
+            return readFile(file("tmp/RuZidiv.log"));
+        for (const std::string& candidate : wineLogFiles())
+            if (fileExists(candidate))
+                return readFile(candidate);
+        return "";
     }
 
     // A set-up program that notes its start and its folder, then holds until the test lets it
@@ -244,7 +255,8 @@ public:
         environment.push_back("TMPDIR=" + package.file("tmp"));
         if (underWine()) {
             environment.push_back("KENDRY_MARKS=" + package.enginePath("marks"));
-            fs::remove(wineTempFolder() + "/RuZidiv.log");
+            for (const std::string& log : wineLogFiles())
+                fs::remove(log);
         }
         environment.push_back("LANG=en_US.UTF-8");
         if (options.unprivileged && dropsPrivileges())
@@ -353,7 +365,26 @@ public:
         // Let the page finish painting before it is used: keys sent while the program is still
         // setting the page up can be lost, and a loaded machine stretches that time.
         waitUntilIdle();
+        if (!found.empty())
+            saveScreenshot(found, title);
         return found;
+    }
+
+    // The window as it is on the display, in KENDRY_SCREENSHOTS, named after the test, the
+    // window's place in the run and its title.
+    static void saveScreenshot(const std::string& window, const std::string& title) {
+        if (!*KENDRY_SCREENSHOTS)
+            return;
+        static int taken = 0;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name =
+            std::to_string(++taken) + "-" + (test ? test->name() : "run") + "-" + title + ".png";
+        std::replace(name.begin(), name.end(), ' ', '-');
+        fs::create_directories(KENDRY_SCREENSHOTS);
+        const std::string command = "import -window " + window + " '" +
+                                    std::string(KENDRY_SCREENSHOTS) + "/" + name + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            std::printf("[ SHOT     ] no picture of window %s\n", window.c_str());
     }
 
     // Until the program's main thread has been asleep, waiting for events, for 100 ms.
