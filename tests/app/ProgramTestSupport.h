@@ -377,8 +377,10 @@ public:
             return;
         static int taken = 0;
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", ++taken);
         std::string name =
-            std::to_string(++taken) + "-" + (test ? test->name() : "run") + "-" + title + ".png";
+            std::string(number) + "-" + (test ? test->name() : "run") + "-" + title + ".png";
         std::replace(name.begin(), name.end(), ' ', '-');
         fs::create_directories(KENDRY_SCREENSHOTS);
         const std::string command = "import -window " + window + " '" +
