@@ -377,7 +377,7 @@ public:
             return;
         static int taken = 0;
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%03d", ++taken);
         std::string name =
             std::string(number) + "-" + (test ? test->name() : "run") + "-" + title + ".png";
