@@ -22,8 +22,11 @@ const wxEventTypeTag<wxCommandEvent> HTMLBUTTON_ENTER_EVENT(7900);
 wxIMPLEMENT_DYNAMIC_CLASS(HtmlButton, wxControl);
 
 // The button parses HTML without a wxHtmlWindow: linked statically, the toolkit's tag handlers
-// (fonts, links, images, lists) come into a program only when named.
+// (fonts, links, images, lists) come into a program only when named. A shared toolkit has them
+// all and does not export the names.
+#ifndef WXUSINGDLL
 FORCE_WXHTML_MODULES()
+#endif
 
 namespace {
 
