@@ -68,14 +68,12 @@ inline std::string setupProgramName(const std::string& stem) {
     return stem + (underWine() ? ".exe" : ".sh");
 }
 
-// Where Wine puts the run's log: in the temporary folder of the prefix's user (it takes no TMPDIR
-// or TEMP from Linux), or, for a program started before the prefix's environment was read, in
-// that user's profile folder, the system's next choice.
-inline std::vector<std::string> wineLogFiles() {
+// Where Wine puts the run's log: in the temporary folder of the prefix's user, as it takes no
+// TMPDIR or TEMP from Linux.
+inline std::string wineLogFile() {
     const passwd* user = ::getpwuid(::geteuid());
-    const std::string profile =
-        std::string(KENDRY_WINE_PREFIX) + "/drive_c/users/" + (user ? user->pw_name : "");
-    return {profile + "/Temp/RuZidiv.log", profile + "/RuZidiv.log"};
+    return std::string(KENDRY_WINE_PREFIX) + "/drive_c/users/" + (user ? user->pw_name : "") +
+           "/Temp/RuZidiv.log";
 }
 
 inline std::string output(const std::string& command) {
@@ -165,12 +163,7 @@ public:
         return file(relative.empty() ? "Target Folder" : "Target Folder/" + relative);
     }
     std::string log() const {
-        if (!underWine())
-            return readFile(file("tmp/RuZidiv.log"));
-        for (const std::string& candidate : wineLogFiles())
-            if (fileExists(candidate))
-                return readFile(candidate);
-        return "";
+        return readFile(underWine() ? wineLogFile() : file("tmp/RuZidiv.log"));
     }
 
     // A set-up program that notes its start and its folder, then holds until the test lets it
@@ -255,8 +248,7 @@ public:
         environment.push_back("TMPDIR=" + package.file("tmp"));
         if (underWine()) {
             environment.push_back("KENDRY_MARKS=" + package.enginePath("marks"));
-            for (const std::string& log : wineLogFiles())
-                fs::remove(log);
+            fs::remove(wineLogFile());
         }
         environment.push_back("LANG=en_US.UTF-8");
         if (options.unprivileged && dropsPrivileges())
