@@ -13,6 +13,7 @@
 #include "SystemPath.h"
 #include "UiFont.h"
 #include "Version.h"
+#include "platform/LibrarySearch.h"
 #include "platform/Wow64.h"
 
 namespace {
@@ -50,6 +51,11 @@ void OpenRunLog() {
     logFile.setName("RuZidiv.log");
     theDebugLog.setFileName(logFile.getFullPath());
     theDebugLog.writeHeader("Setup.exe", KENDRY_VERSION, "", "Kendry: to Launch Application.");
+    // Where the DLLs of this run came from: settled by the program's entry point, before the log
+    // could be opened.
+    const char* search = platform::describeLibrarySearch(platform::libraryLoadSearch());
+    if (*search)
+        theDebugLog << "Kendry::OnInit: " << search << std::endl;
 }
 
 PathObject SetupIniPath() {

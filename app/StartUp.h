@@ -10,7 +10,8 @@
 
 namespace StartUp {
 
-// Names RuZidiv.log in the temporary folder and writes the run banner.
+// Names RuZidiv.log in the temporary folder and writes the run banner, and on Windows where the
+// program's DLLs come from.
 void OpenRunLog();
 // Setup.ini in the folder of the running program.
 PathObject SetupIniPath();

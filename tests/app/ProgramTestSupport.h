@@ -2,6 +2,7 @@
 // What the tests of whole runs share: a package folder with the built program in it, the
 // program started from there, and its windows driven on the X display as a person drives them.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
@@ -238,6 +239,10 @@ struct RunOptions {
     // Run as an account without privileges when the tests run as root, so that permissions
     // apply. The package must be readable by it (Installer::shareWithUnprivileged).
     bool unprivileged = false;
+    // The folder the run starts in; empty for the test's own.
+    std::string workingDirectory;
+    // A file that takes the run's standard error (Wine's traces); empty to keep the test's.
+    std::string errorFile;
 };
 
 // The program started from the package folder.
@@ -483,7 +488,12 @@ private:
             envp.push_back(const_cast<char*>(e.c_str()));
         envp.push_back(nullptr);
         const bool drop = options.unprivileged && dropsPrivileges();
+        const int errors = options.errorFile.empty() ? -1
+                                                     : ::open(options.errorFile.c_str(),
+                                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
         m_pid = ::fork();
+        if (m_pid != 0 && errors >= 0)
+            ::close(errors);
         if (m_pid != 0)
             return;
         // Only calls that are safe between fork and exec.
@@ -495,6 +505,10 @@ private:
         }
         if (drop && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivileged) != 0 ||
                      ::setuid(kUnprivileged) != 0))
+            ::_exit(126);
+        if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0)
+            ::_exit(126);
+        if (errors >= 0 && ::dup2(errors, STDERR_FILENO) < 0)
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);

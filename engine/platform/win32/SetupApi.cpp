@@ -8,6 +8,7 @@
 #include "../common/Native.h"
 #include "CompressedHead.h"
 #include "PendingFile.h"
+#include "SystemLibrary.h"
 
 namespace platform {
 
@@ -39,7 +40,7 @@ template <typename Call> Call entryPoint(HMODULE module, const char* name) {
 const SetupLibrary& library() {
     static const SetupLibrary loaded = [] {
         SetupLibrary setup;
-        setup.module = ::LoadLibraryA("setupapi.dll");
+        setup.module = win32::loadSystemLibrary("setupapi.dll");
         if (!setup.module)
             return setup;
         setup.compressionInfoEx =
