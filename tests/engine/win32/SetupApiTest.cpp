@@ -197,6 +197,10 @@ TEST(SetupApiTest, TargetsThatCannotBeWrittenFailAndLeaveNothing) {
               winerr::ACCESS_DENIED);
     EXPECT_EQ(decompressOrCopyFile(source("setup.ex_"), dir.enginePath("locked"), type),
               winerr::ACCESS_DENIED);
+    // Wine would move the file there, and then could not remove it.
+    const CStdStr tooLong = dir.enginePath(std::string(MAX_PATH, 'n'));
+    EXPECT_EQ(decompressOrCopyFile(source("driver.cab"), tooLong, type),
+              winerr::FILENAME_EXCED_RANGE);
     EXPECT_EQ(readFile(dir.file("locked")), "keep me");
     EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"folder", "locked"}));
     EXPECT_TRUE(entriesOf(dir.file("folder")).empty());
