@@ -101,16 +101,21 @@ TEST_F(UncompressTest, EachKindInstallsOverTheOldFileUnderItsStoredName) {
     }
 }
 
-// What the setup library would expand on one system and not on the other is
-// refused on both: the header decides, not the library.
-TEST_F(UncompressTest, CabinetsOfAnotherKindAreRefusedOnEverySystem) {
+// What one system's setup library would expand and the other's not is
+// refused on both: the header decides. Wine's reports success for some damaged
+// cabinets and writes an empty or partial file.
+TEST_F(UncompressTest, CabinetsOfAnotherKindOrDamagedAreRefusedOnEverySystem) {
     const std::pair<const char*, const char*> cases[] = {
         {"stored.cab", "Could not get stored.cab uncompressed \n"},
         {"lzx.cab", "Could not get lzx.cab uncompressed \n"},
         {"two-files.cab", "Could not get two-files.cab uncompressed \n"},
         {"not-utf8-name.cab", "No usable file name in the first 320 bytes of "},
+        {"truncated-entry.cab", "failed with error code 13\n"},
+        {"truncated.cab", ""},
+        {"corrupt-data.cab", ""},
+        {"huge-length.cab", "failed with error code 13\n"},
     };
-    const Contents before = {{"readme.txt", "old readme"}};
+    const Contents before = {{"readme.txt", "old readme"}, {"driver.inf", "old driver"}};
     for (const auto& [fixtureName, message] : cases) {
         SCOPED_TRACE(fixtureName);
         setInstalled(before);
@@ -120,25 +125,6 @@ TEST_F(UncompressTest, CabinetsOfAnotherKindAreRefusedOnEverySystem) {
         EXPECT_TRUE(m_log.contains(message)) << m_log.text();
         EXPECT_TRUE(m_log.contains("could not uncompress file " + from.getFullPath() + ".\n"));
         EXPECT_EQ(m_installed, "untouched");
-        EXPECT_EQ(contentOf("installed"), before);
-        EXPECT_TRUE(contentOf("temp").empty());
-    }
-}
-
-// Wine's setup library reports success for some of these and writes an empty
-// or partial file.
-TEST_F(UncompressTest, ADamagedCabinetLeavesTheInstalledFile) {
-    const char* const cases[] = {"truncated-entry.cab", "truncated.cab", "corrupt-data.cab",
-                                 "huge-length.cab"};
-    const Contents before = {{"driver.inf", "installed driver"}};
-    for (const char* fixtureName : cases) {
-        SCOPED_TRACE(fixtureName);
-        setInstalled(before);
-        m_log.clear();
-        const PathObject from = source(fixtureName);
-        EXPECT_FALSE(uncompress(from));
-        EXPECT_TRUE(m_log.contains("could not uncompress file " + from.getFullPath() + ".\n"))
-            << m_log.text();
         EXPECT_EQ(contentOf("installed"), before);
         EXPECT_TRUE(contentOf("temp").empty());
     }

@@ -5,6 +5,7 @@
 
 #include "../SetupApi.h"
 #include "../WinError.h"
+#include "LittleEndian.h"
 
 namespace platform {
 namespace {
@@ -27,13 +28,6 @@ constexpr std::uint64_t kBlockMax = 32768;
 // Folder numbers of a file continued from or into another cabinet.
 constexpr std::uint16_t kFirstContinuedFolder = 0xFFFD;
 constexpr std::uint16_t kMethodMask = 0x000F;
-
-std::uint32_t littleEndian(const unsigned char* bytes, size_t count) {
-    std::uint32_t value = 0;
-    for (size_t at = 0; at < count; ++at)
-        value |= std::uint32_t(bytes[at]) << (8 * at);
-    return value;
-}
 
 // Reads the header's parts in order; a part the file does not hold whole is damage.
 class HeadReader {
@@ -72,8 +66,7 @@ bool readFolders(HeadReader& reader, std::uint64_t offset, size_t reserve, size_
         unsigned char entry[kFolderSize];
         if (!reader.read(offset, entry, sizeof entry))
             return false;
-        folders.push_back({static_cast<std::uint16_t>(littleEndian(entry + 4, 2)),
-                           static_cast<int>(littleEndian(entry + 6, 2) & kMethodMask)});
+        folders.push_back({le16(entry + 4), static_cast<int>(le16(entry + 6) & kMethodMask)});
         offset += kFolderSize + reserve;
     }
     return true;
@@ -82,9 +75,9 @@ bool readFolders(HeadReader& reader, std::uint64_t offset, size_t reserve, size_
 // A file continued from or into another cabinet makes this one part of a set;
 // any other file must lie whole within the blocks of a folder that exists.
 bool fileFits(const unsigned char* entry, const std::vector<Folder>& folders, CabinetHead& head) {
-    const std::uint64_t size = littleEndian(entry, 4);
-    const std::uint64_t start = littleEndian(entry + 4, 4);
-    const std::uint16_t folder = static_cast<std::uint16_t>(littleEndian(entry + 8, 2));
+    const std::uint64_t size = le32(entry);
+    const std::uint64_t start = le32(entry + 4);
+    const std::uint16_t folder = le16(entry + 8);
     head.expandedSize += size;
     if (folder >= kFirstContinuedFolder) {
         head.inSet = true;
@@ -109,7 +102,7 @@ bool readFiles(HeadReader& reader, std::uint64_t offset, const std::vector<Folde
 // The header after its fixed part: reserve sizes, the names of the set's
 // neighbours, the folders, then the files where the header places them.
 bool readParts(HeadReader& reader, const unsigned char* fixed, CabinetHead& head) {
-    const std::uint16_t flags = static_cast<std::uint16_t>(littleEndian(fixed + kFlagsAt, 2));
+    const std::uint16_t flags = le16(fixed + kFlagsAt);
     head.inSet = (flags & (kFlagPrevious | kFlagNext)) != 0;
     std::uint64_t offset = kHeaderSize;
     size_t folderReserve = 0;
@@ -118,7 +111,7 @@ bool readParts(HeadReader& reader, const unsigned char* fixed, CabinetHead& head
         if (!reader.read(offset, sizes, sizeof sizes))
             return false;
         folderReserve = sizes[2];
-        offset += kReserveSizes + littleEndian(sizes, 2);
+        offset += kReserveSizes + le16(sizes);
     }
     const int neighbourTexts = (flags & kFlagPrevious ? 2 : 0) + (flags & kFlagNext ? 2 : 0);
     for (int text = 0; text < neighbourTexts; ++text) {
@@ -130,7 +123,7 @@ bool readParts(HeadReader& reader, const unsigned char* fixed, CabinetHead& head
         !readFolders(reader, offset, folderReserve, head.folders, folders))
         return false;
     head.firstFolderMethod = folders.front().method;
-    return readFiles(reader, littleEndian(fixed + kFilesOffsetAt, 4), folders, head);
+    return readFiles(reader, le32(fixed + kFilesOffsetAt), folders, head);
 }
 
 } // namespace
@@ -141,8 +134,8 @@ int readCabinetHead(const ReadAt& read, CabinetHead& head) {
     unsigned char fixed[kHeaderSize];
     bool whole = reader.read(0, fixed, sizeof fixed);
     if (whole) {
-        head.folders = static_cast<std::uint16_t>(littleEndian(fixed + kFolderCountAt, 2));
-        head.files = static_cast<std::uint16_t>(littleEndian(fixed + kFileCountAt, 2));
+        head.folders = le16(fixed + kFolderCountAt);
+        head.files = le16(fixed + kFileCountAt);
         whole = readParts(reader, fixed, head);
     }
     if (reader.error())

@@ -7,6 +7,7 @@
 #include "../SetupApi.h"
 #include "../WinError.h"
 #include "../common/CabinetHead.h"
+#include "../common/LittleEndian.h"
 
 namespace platform::win32 {
 namespace {
@@ -15,13 +16,6 @@ constexpr unsigned char kLzSignature[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27,
 constexpr size_t kLzHeaderSize = 14;
 constexpr unsigned char kLzMethod = 'A';
 constexpr unsigned char kCabinetSignature[4] = {'M', 'S', 'C', 'F'};
-
-std::uint32_t littleEndian(const unsigned char* bytes, size_t count) {
-    std::uint32_t value = 0;
-    for (size_t at = 0; at < count; ++at)
-        value |= std::uint32_t(bytes[at]) << (8 * at);
-    return value;
-}
 
 // A file that begins as an LZ file but is no whole one is damaged, not plain.
 void readLzHeader(const unsigned char* bytes, size_t size, CompressedHead& head) {
@@ -33,7 +27,7 @@ void readLzHeader(const unsigned char* bytes, size_t size, CompressedHead& head)
         head.damage = winerr::INVALID_DATA;
         head.unknownMethod = true;
     } else {
-        head.expandedSize = littleEndian(bytes + 10, 4);
+        head.expandedSize = le32(bytes + 10);
     }
 }
 
