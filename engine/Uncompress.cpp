@@ -1,15 +1,13 @@
 #include "Uncompress.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
+#include "CabinetName.h"
 #include "DebugLog.h"
 #include "FileOp.h"
 #include "OSInfo.h"
 #include "SystemPath.h"
 #include "platform/FileSystem.h"
-#include "platform/Files.h"
 #include "platform/SetupApi.h"
 
 namespace Uncompress {
@@ -25,11 +23,6 @@ const char* const kUncompressFile = "Uncompress::UncompressFile";
 const int kNotExpandable = platform::kLzErrorBadValue;
 const size_t kShortPathBuffer = 260;
 
-// A single-file cabinet without reserved areas holds the name of its one file
-// at this offset; only this much of the file is read to find it.
-const size_t kCabinetHeadSize = 320;
-const size_t kCabinetNameOffset = 60;
-
 bool& setupApiLoaded() {
     static bool loaded = false;
     return loaded;
@@ -39,44 +32,47 @@ bool isLowerLetter(char ch) {
     return ch >= 'a' && ch <= 'z';
 }
 
-// A name a file can be created under: not empty, no place-holder for a
-// folder, no character a Windows file name cannot hold. A stored folder is
-// allowed; only its last component is used.
-bool isUsableName(const CStdStr& stored) {
-    for (const char ch : stored) {
-        if (static_cast<unsigned char>(ch) < 0x20 || std::strchr(":*?\"<>|", ch))
-            return false;
-    }
-    const CStdStr name = PathObject(stored).getName();
-    return !name.empty() && name != "." && name != "..";
-}
-
 // The name of the one file of an MSZIP cabinet, read from its header.
 int storedCabinetName(const CStdStr& source, CStdStr& expanded) {
-    std::FILE* file = platform::openFile(source, "rb");
-    if (!file) {
+    CStdStr name;
+    switch (CabinetName::read(source, name)) {
+    case CabinetName::Found::NoFile:
         KENDRY_LOG(kSource, kGetUncompressedName, LOG_ERROR,
                    "Cannot open file %s to retrieve file information.", source.c_str());
         return kNotExpandable;
-    }
-    char head[kCabinetHeadSize];
-    const size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    const char* start = head + kCabinetNameOffset;
-    const void* end =
-        got > kCabinetNameOffset ? std::memchr(start, '\0', got - kCabinetNameOffset) : nullptr;
-    const CStdStr name =
-        end ? CStdStr(std::string(start, static_cast<const char*>(end))) : CStdStr();
-    if (!end || !isUsableName(name)) {
+    case CabinetName::Found::NoUsableName:
         KENDRY_LOG(kSource, kGetUncompressedName, LOG_ERROR,
                    "No usable file name in the first %u bytes of %s.",
-                   static_cast<unsigned>(kCabinetHeadSize), source.c_str());
+                   static_cast<unsigned>(CabinetName::kHeadSize), source.c_str());
         return kNotExpandable;
+    case CabinetName::Found::Name:
+        break;
     }
     KENDRY_LOG(kSource, kGetUncompressedName, LOG_INFO, "DEBUG FILENAME IN ZIP %s", name.c_str());
     const CStdStr folder = PathObject(source).getDirectory();
     expanded = folder.empty() ? name : CStdStr(folder + "\\" + name);
     return 1;
+}
+
+// The name source expands to, for a file of the given compression type.
+int uncompressedName(const CStdStr& source, int type, CStdStr& expanded) {
+    switch (type) {
+    case platform::kCompressionNone:
+    case platform::kCompressionLz: {
+        const int result = platform::getExpandedName(source, expanded);
+        if (result == 1 || result == 0)
+            return 1;
+        KENDRY_LOG(kSource, kGetUncompressedName, LOG_ERROR,
+                   "Function GetExpandedName returned error %d while retrieving uncompressed "
+                   "filename from file.",
+                   result);
+        return result;
+    }
+    case platform::kCompressionMszip:
+        return storedCabinetName(source, expanded);
+    default:
+        return kNotExpandable;
+    }
 }
 
 // The 9x family reports the stored name in its short form (LONGNA~1.SYS): the
@@ -92,10 +88,10 @@ CStdStr nineXName(const CStdStr& sourceName, const CStdStr& stored) {
 }
 
 // The name source is installed under; false when it cannot be worked out.
-bool installNameOf(const PathObject& source, CStdStr& name) {
+bool installNameOf(const PathObject& source, int type, CStdStr& name) {
     const bool nineX = OSInfo().is9xFamily();
     CStdStr expanded;
-    if (GetUncompressedName(source.getFullPath(), expanded) != 1) {
+    if (uncompressedName(source.getFullPath(), type, expanded) != 1) {
         if (nineX)
             KENDRY_LOG(kSource, kUncompressFile, LOG_ERROR, "Could not get %s uncompressed.",
                        source.getName().c_str());
@@ -117,38 +113,83 @@ CStdStr withLastLetterLowered(CStdStr name) {
     return name;
 }
 
-bool expandLz(int sourceHandle, PathObject temp) {
+// The source opened through the LZ library, closed when no longer needed.
+class LzSource {
+public:
+    explicit LzSource(PathObject path) {
+        platform::LzOpenInfo info;
+        m_handle = openLzFile(path, info, platform::kLzRead);
+    }
+    ~LzSource() { close(); }
+    LzSource(const LzSource&) = delete;
+    LzSource& operator=(const LzSource&) = delete;
+
+    bool isOpen() const { return m_handle >= 0; }
+    int handle() const { return m_handle; }
+    void close() {
+        if (isOpen())
+            platform::lzClose(m_handle);
+        m_handle = -1;
+    }
+
+private:
+    int m_handle = -1;
+};
+
+bool expandLz(const LzSource& source, PathObject temp) {
     platform::LzOpenInfo info;
     const int target = openLzFile(temp, info, platform::kLzCreate);
     if (target < 0)
         return false;
-    const bool copied = platform::lzCopy(sourceHandle, target) >= 0;
+    const std::int64_t copied = platform::lzCopy(source.handle(), target);
     platform::lzClose(target);
-    return copied;
+    if (copied < 0)
+        KENDRY_LOG(kSource, kUncompressFile, LOG_ERROR, "Function LZCopy returned error %d.",
+                   static_cast<int>(copied));
+    return copied >= 0;
 }
 
 bool expandMszip(const PathObject& source, const PathObject& temp) {
     if (!platform::setupApiOffers(platform::SetupApiCall::DecompressOrCopyFile))
         return false;
     int type = platform::kCompressionMszip;
-    return platform::decompressOrCopyFile(source.getFullPath(), temp.getFullPath(), type) == 0;
+    const int error =
+        platform::decompressOrCopyFile(source.getFullPath(), temp.getFullPath(), type);
+    if (error != 0)
+        KENDRY_LOG(kSource, kUncompressFile, LOG_ERROR,
+                   "Function in SetupApi.dll SetupDecompressOrCopyFile failed with error code %d",
+                   error);
+    return error == 0;
 }
 
 // Writes the expanded source to temp. A temp without folder or name would be
 // written relative to the current folder or onto the folder itself: that
 // counts as failure too.
-bool expandToTemp(const PathObject& source, int sourceHandle, const PathObject& temp) {
+bool expandToTemp(const PathObject& source, int type, LzSource& lzSource, const PathObject& temp) {
     if (!temp.hasDirectory() || !temp.hasName())
         return false;
-    switch (GetCompressionType(source.getFullPath())) {
+    switch (type) {
     case platform::kCompressionNone:
     case platform::kCompressionLz:
-        return expandLz(sourceHandle, temp);
+        return expandLz(lzSource, temp);
     case platform::kCompressionMszip:
+        // The setup library opens the file unshared: Wine's fails while any
+        // other handle holds it.
+        lzSource.close();
         return expandMszip(source, temp);
     default:
         return false;
     }
+}
+
+// A path the system cannot take is refused before anything is written:
+// Wine would write a file there that nothing can remove afterwards.
+bool fitsTheSystem(const PathObject& path) {
+    if (platform::checkPathLength(path.getFullPath()) == 0)
+        return true;
+    KENDRY_LOG(kSource, kUncompressFile, LOG_ERROR, "Path %s is too long for the system.",
+               path.getFullPath().c_str());
+    return false;
 }
 
 void removeTemp(const PathObject& temp) {
@@ -228,23 +269,7 @@ int GetCompressionType(const CStdStr& source) {
 }
 
 int GetUncompressedName(const CStdStr& source, CStdStr& expanded) {
-    switch (GetCompressionType(source)) {
-    case platform::kCompressionNone:
-    case platform::kCompressionLz: {
-        const int result = platform::getExpandedName(source, expanded);
-        if (result == 1 || result == 0)
-            return 1;
-        KENDRY_LOG(kSource, kGetUncompressedName, LOG_ERROR,
-                   "Function GetExpandedName returned error %d while retrieving uncompressed "
-                   "filename from file.",
-                   result);
-        return result;
-    }
-    case platform::kCompressionMszip:
-        return storedCabinetName(source, expanded);
-    default:
-        return kNotExpandable;
-    }
+    return uncompressedName(source, GetCompressionType(source), expanded);
 }
 
 bool shortenLongPath(PathObject& path) {
@@ -276,29 +301,31 @@ bool UncompressFile(const PathObject& source, PathObject& destination, CStdStr& 
     if (!LoadSetupApi())
         return false;
 
+    // Asked once, while no other handle holds the file.
+    const int type = GetCompressionType(source.getFullPath());
     PathObject temp;
     temp.setDirectory(SystemPath(PathCode::TempFolder).getDirectory());
     CStdStr name;
-    if (installNameOf(source, name)) {
+    if (installNameOf(source, type, name)) {
         temp.setName(name);
         destination.setName(name);
     }
     const CStdStr lowered = withLastLetterLowered(temp.getName());
     temp.setName(lowered);
     destination.setName(lowered);
+    if (!fitsTheSystem(temp) || !fitsTheSystem(destination))
+        return false;
 
-    PathObject lzSource = source;
-    platform::LzOpenInfo info;
-    const int sourceHandle = openLzFile(lzSource, info, platform::kLzRead);
-    if (sourceHandle < 0) {
+    LzSource lzSource(source);
+    if (!lzSource.isOpen()) {
         KENDRY_LOG(kSource, kUncompressFile, LOG_ERROR, "Could not open file %s.",
                    source.getFullPath().c_str());
         return false;
     }
     // The installed file is left alone until the expansion is complete:
     // FileOp::Copy replaces it only with a whole file.
-    const bool expanded = expandToTemp(source, sourceHandle, temp);
-    platform::lzClose(sourceHandle);
+    const bool expanded = expandToTemp(source, type, lzSource, temp);
+    lzSource.close();
     if (!expanded) {
         KENDRY_LOG(kSource, kUncompressFile, LOG_ERROR, "could not uncompress file %s.",
                    source.getFullPath().c_str());

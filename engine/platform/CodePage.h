@@ -12,6 +12,10 @@ namespace platform {
 // The Windows code page number of the current locale (1252 for en_US, 932 for ja_JP...).
 int ansiCodePage();
 
+// The code page of the file names the engine hands the system: the ANSI code
+// page on Windows, UTF-8 (65001) where file names are UTF-8 bytes.
+int fileNameCodePage();
+
 CStdStr wideToAnsi(const std::u16string& units);
 std::u16string ansiToWide(const CStdStr& text);
 

@@ -86,4 +86,10 @@ public:
 // keeps no short names, the path itself.
 int getShortPathName(const CStdStr& path, CStdStr& shortPath);
 
+// FILENAME_EXCED_RANGE when the system's calls take no file at the path: on
+// Windows a full path of MAX_PATH (260) characters or more, elsewhere a name
+// of more than NAME_MAX (255) bytes or a path of PATH_MAX or more; else 0.
+// Only the text is looked at.
+int checkPathLength(const CStdStr& path);
+
 } // namespace platform

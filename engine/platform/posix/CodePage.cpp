@@ -9,6 +9,8 @@
 namespace platform {
 namespace {
 
+constexpr int kUtf8 = 65001;
+
 struct LanguageCodePage {
     const char* language; // locale prefix, longest first where prefixes overlap
     int codePage;
@@ -44,7 +46,7 @@ const char* iconvName(int codePage) {
         return "BIG5";
     case 874:
         return "CP874";
-    case 65001:
+    case kUtf8:
         return "UTF-8";
     default:
         return nullptr;
@@ -124,6 +126,10 @@ int ansiCodePage() {
             return entry.codePage;
     }
     return 1252;
+}
+
+int fileNameCodePage() {
+    return kUtf8;
 }
 
 CStdStr wideToCodePage(const std::u16string& units, int codePage) {

@@ -5,6 +5,7 @@
 
 #include "../SetupApi.h"
 #include "../WinError.h"
+#include "../common/CabinetHead.h"
 #include "MspackSystem.h"
 
 namespace posix::expand {
@@ -62,30 +63,22 @@ int countFiles(const mscabd_cabinet* cabinet) {
     return files;
 }
 
-// One file in one MSZIP folder, in a cabinet that is not part of a set.
-bool isSingleFileMszip(const mscabd_cabinet* cabinet) {
-    const mscabd_folder* folder = cabinet->folders;
-    return countFiles(cabinet) == 1 && folder && !folder->next &&
-           MSCABD_COMP_METHOD(folder->comp_type) == MSCAB_COMP_MSZIP &&
-           (cabinet->flags & (MSCAB_HDR_PREVCAB | MSCAB_HDR_NEXTCAB)) == 0;
-}
-
+// What the cabinet is and what it expands to, by the rule every platform
+// shares; libmspack reads the cabinet only when it is expanded.
 Outcome readCabinetHeader(const SourceFile& source, Header& header) {
-    MspackSystem system;
-    CabDecompressor decompressor{mspack_create_cab_decompressor(&system)};
-    if (!decompressor.object)
-        return failed(Failure::Memory, winerr::NOT_ENOUGH_MEMORY);
-    const Endpoint input{source.descriptor(), false};
-    OpenCabinet open{decompressor.object,
-                     decompressor.object->open(decompressor.object, nameOf(input))};
-    if (!open.cabinet)
-        return system.outcomeOf(decompressor.object->last_error(decompressor.object));
+    platform::CabinetHead cabinet;
+    const int error = platform::readCabinetHead(
+        [&source](std::uint64_t offset, unsigned char* buffer, size_t size, int& failure) {
+            return readAt(source.descriptor(), buffer, size, offset, failure);
+        },
+        cabinet);
+    if (error)
+        return failed(Failure::Read, error);
+    if (cabinet.damage)
+        return failed(Failure::Damaged, cabinet.damage);
     header.format = Format::Cabinet;
-    header.compressionType = isSingleFileMszip(open.cabinet) ? platform::kCompressionMszip
-                                                             : platform::kCompressionCabinet;
-    header.targetSize = 0;
-    for (const mscabd_file* file = open.cabinet->files; file; file = file->next)
-        header.targetSize += file->length;
+    header.compressionType = platform::cabinetCompressionType(cabinet);
+    header.targetSize = cabinet.expandedSize;
     return Outcome{};
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -740,6 +741,19 @@ int getShortPathName(const CStdStr& path, CStdStr& shortPath) {
         return error;
     shortPath = path;
     return 0;
+}
+
+int checkPathLength(const CStdStr& path) {
+    const std::string native = posix::toNativeLiteral(path);
+    size_t nameStart = 0;
+    for (size_t at = 0; at <= native.size(); ++at) {
+        if (at < native.size() && native[at] != '/')
+            continue;
+        if (at - nameStart > NAME_MAX)
+            return winerr::FILENAME_EXCED_RANGE;
+        nameStart = at + 1;
+    }
+    return native.size() >= PATH_MAX ? winerr::FILENAME_EXCED_RANGE : 0;
 }
 
 } // namespace platform

@@ -65,6 +65,10 @@ int ansiCodePage() {
     return static_cast<int>(::GetACP());
 }
 
+int fileNameCodePage() {
+    return static_cast<int>(::GetACP());
+}
+
 CStdStr wideToCodePage(const std::u16string& units, int codePage) {
     if (units.empty() || units.size() > INT_MAX)
         return CStdStr();

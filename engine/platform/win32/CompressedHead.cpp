@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "../SetupApi.h"
 #include "../WinError.h"
+#include "../common/CabinetHead.h"
+#include "../common/LittleEndian.h"
 
 namespace platform::win32 {
 namespace {
@@ -13,40 +16,66 @@ constexpr unsigned char kLzSignature[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27,
 constexpr size_t kLzHeaderSize = 14;
 constexpr unsigned char kLzMethod = 'A';
 constexpr unsigned char kCabinetSignature[4] = {'M', 'S', 'C', 'F'};
-// The fixed header of a cabinet, up to its folder count, file count and flags.
-constexpr size_t kCabinetHeaderSize = 36;
-constexpr size_t kCabinetFileCountOffset = 28;
-constexpr size_t kHeadSize = kCabinetHeaderSize;
-
-std::uint32_t littleEndian(const unsigned char* bytes, size_t count) {
-    std::uint32_t value = 0;
-    for (size_t at = 0; at < count; ++at)
-        value |= std::uint32_t(bytes[at]) << (8 * at);
-    return value;
-}
 
 // A file that begins as an LZ file but is no whole one is damaged, not plain.
 void readLzHeader(const unsigned char* bytes, size_t size, CompressedHead& head) {
     head.kind = CompressedHead::Kind::Lz;
+    head.type = kCompressionLz;
     if (size < kLzHeaderSize || std::memcmp(bytes, kLzSignature, sizeof kLzSignature) != 0) {
         head.damage = winerr::INVALID_DATA;
     } else if (bytes[8] != kLzMethod) {
         head.damage = winerr::INVALID_DATA;
         head.unknownMethod = true;
     } else {
-        head.expandedSize = littleEndian(bytes + 10, 4);
+        head.expandedSize = le32(bytes + 10);
     }
 }
 
-void readCabinetHeader(const unsigned char* bytes, size_t size, CompressedHead& head) {
+std::int64_t readAt(HANDLE file, std::uint64_t offset, unsigned char* buffer, size_t size,
+                    int& error) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (::ReadFile(file, buffer, static_cast<DWORD>(size), &got, &at))
+        return got;
+    const DWORD failure = ::GetLastError();
+    // Reading from the end on is no failure: there is nothing more.
+    if (failure == ERROR_HANDLE_EOF)
+        return 0;
+    error = static_cast<int>(failure);
+    return -1;
+}
+
+int readCabinetHeader(HANDLE file, CompressedHead& head) {
     head.kind = CompressedHead::Kind::Cabinet;
-    if (size < kCabinetHeaderSize) {
-        head.damage = winerr::INVALID_DATA;
-        return;
-    }
-    head.files = littleEndian(bytes + kCabinetFileCountOffset, 2);
-    if (head.files == 0)
-        head.damage = winerr::INVALID_DATA;
+    CabinetHead cabinet;
+    const int error = readCabinetHead(
+        [file](std::uint64_t offset, unsigned char* buffer, size_t size, int& failure) {
+            return readAt(file, offset, buffer, size, failure);
+        },
+        cabinet);
+    head.damage = cabinet.damage;
+    head.files = cabinet.files;
+    head.type = cabinetCompressionType(cabinet);
+    head.expandedSize = cabinet.expandedSize;
+    return error;
+}
+
+int readHead(HANDLE file, CompressedHead& head) {
+    unsigned char bytes[kLzHeaderSize] = {};
+    int error = 0;
+    const std::int64_t got = readAt(file, 0, bytes, sizeof bytes, error);
+    LARGE_INTEGER size = {};
+    if (got < 0 || !::GetFileSizeEx(file, &size))
+        return error ? error : static_cast<int>(::GetLastError());
+    head.fileSize = static_cast<std::uint64_t>(size.QuadPart);
+    head.expandedSize = head.fileSize;
+    if (got >= 4 && std::memcmp(bytes, kLzSignature, 4) == 0)
+        readLzHeader(bytes, static_cast<size_t>(got), head);
+    else if (got >= 4 && std::memcmp(bytes, kCabinetSignature, 4) == 0)
+        return readCabinetHeader(file, head);
+    return 0;
 }
 
 } // namespace
@@ -58,21 +87,9 @@ int readCompressedHead(const CStdStr& path, CompressedHead& head) {
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return static_cast<int>(::GetLastError());
-    unsigned char bytes[kHeadSize] = {};
-    DWORD got = 0;
-    LARGE_INTEGER size = {};
-    const bool read =
-        ::ReadFile(file, bytes, sizeof bytes, &got, nullptr) && ::GetFileSizeEx(file, &size);
-    const int error = read ? 0 : static_cast<int>(::GetLastError());
+    const int error = readHead(file, head);
     ::CloseHandle(file);
-    if (!read)
-        return error;
-    head.fileSize = static_cast<std::uint64_t>(size.QuadPart);
-    if (got >= 4 && std::memcmp(bytes, kLzSignature, 4) == 0)
-        readLzHeader(bytes, got, head);
-    else if (got >= 4 && std::memcmp(bytes, kCabinetSignature, 4) == 0)
-        readCabinetHeader(bytes, got, head);
-    return 0;
+    return error;
 }
 
 } // namespace platform::win32

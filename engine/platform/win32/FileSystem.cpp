@@ -265,4 +265,10 @@ int getShortPathName(const CStdStr& path, CStdStr& shortPath) {
     return shortPath.empty() ? win32::lastError() : 0;
 }
 
+// The calls of the ANSI forms take no longer path; Wine's MoveFileExA does,
+// but then its DeleteFileA cannot remove what it moved there.
+int checkPathLength(const CStdStr& path) {
+    return path.size() >= MAX_PATH ? winerr::FILENAME_EXCED_RANGE : 0;
+}
+
 } // namespace platform

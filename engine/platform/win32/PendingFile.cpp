@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "../ExpandFaults.h"
+#include "../FileSystem.h"
 #include "../WinError.h"
 
 namespace platform::win32 {
@@ -24,8 +25,10 @@ PendingFile::~PendingFile() {
 int PendingFile::create(const CStdStr& target) {
     discard();
     m_target = target;
-    int error = 0;
-    if (expand_detail::fileCallFails(error))
+    // Wine moves a file to a name longer than the system takes, and then can
+    // neither find nor remove it there: such a target is refused first.
+    int error = checkPathLength(target);
+    if (error || expand_detail::fileCallFails(error))
         return error;
     const CStdStr folder = folderOf(target);
     char name[MAX_PATH] = {};

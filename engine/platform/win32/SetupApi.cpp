@@ -56,13 +56,19 @@ const SetupLibrary& library() {
 
 thread_local int lastError = winerr::SUCCESS;
 
+// What the system found, and what the file's own header says; the type and
+// the sizes are the header's, so that every platform reports them alike.
 struct Facts {
     CStdStr actualSource;
-    std::uint64_t sourceSize = 0;
-    std::uint64_t targetSize = 0;
-    int type = kCompressionNone;
+    UINT systemType = FILE_COMPRESSION_NONE;
     CompressedHead head;
 };
+
+// A failed query that gives no reason still failed: Wine's does so for a
+// cabinet cut short in its file entry.
+int failureOfQuery(DWORD error) {
+    return error != ERROR_SUCCESS ? static_cast<int>(error) : winerr::INVALID_DATA;
+}
 
 int queryEx(const CStdStr& source, Facts& facts) {
     const CompressionInfoExCall call = library().compressionInfoEx;
@@ -75,14 +81,12 @@ int queryEx(const CStdStr& source, Facts& facts) {
         if (call(source.c_str(), &actual[0], static_cast<DWORD>(actual.size()), &needed,
                  &sourceSize, &targetSize, &type)) {
             facts.actualSource = CStdStr(actual.c_str());
-            facts.sourceSize = sourceSize;
-            facts.targetSize = targetSize;
-            facts.type = static_cast<int>(type);
+            facts.systemType = type;
             return winerr::SUCCESS;
         }
         const DWORD error = ::GetLastError();
         if (error != ERROR_INSUFFICIENT_BUFFER || needed <= actual.size())
-            return static_cast<int>(error);
+            return failureOfQuery(error);
         actual.assign(needed, '\0');
     }
 }
@@ -99,9 +103,7 @@ int queryPlain(const CStdStr& source, Facts& facts) {
         return static_cast<int>(error);
     facts.actualSource = actual ? CStdStr(actual) : source;
     ::LocalFree(actual);
-    facts.sourceSize = sourceSize;
-    facts.targetSize = targetSize;
-    facts.type = static_cast<int>(type);
+    facts.systemType = type;
     return winerr::SUCCESS;
 }
 
@@ -117,7 +119,8 @@ template <typename Query> int withCompressedName(Query query, const CStdStr& sou
     return query(compressed, facts) == winerr::SUCCESS ? winerr::SUCCESS : error;
 }
 
-// The system's answer with the file's header read too.
+// The system's answer with the file's header read too, once the system has
+// closed the file: its query shares the file with no other handle.
 int withHead(int error, Facts& facts) {
     if (error != winerr::SUCCESS)
         return error;
@@ -140,6 +143,12 @@ int query(const CStdStr& source, Facts& facts) {
     return winerr::NOT_SUPPORTED;
 }
 
+void report(const Facts& facts, std::uint64_t& sourceSize, std::uint64_t& targetSize, int& type) {
+    sourceSize = facts.head.fileSize;
+    targetSize = facts.head.expandedSize;
+    type = facts.head.type;
+}
+
 int fileSize(const CStdStr& path, std::uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
@@ -149,20 +158,20 @@ int fileSize(const CStdStr& path, std::uint64_t& size) {
 }
 
 // Expands into the pending file. The system's expanders report success for
-// data cut short or damaged: only a result of the size the header promised
-// counts.
-int expandInto(const Facts& facts, UINT type, win32::PendingFile& pending) {
+// data cut short or damaged, and Wine's for a cabinet it wrote nothing of:
+// only a result of the size the file's own header states counts.
+int expandInto(const Facts& facts, bool copy, win32::PendingFile& pending) {
     const DecompressOrCopyFileCall call = library().decompressOrCopyFile;
     if (!call)
         return ERROR_PROC_NOT_FOUND;
+    UINT type = copy ? FILE_COMPRESSION_NONE : facts.systemType;
     const DWORD error = call(facts.actualSource.c_str(), pending.temporary().c_str(), &type);
     if (error != ERROR_SUCCESS)
         return static_cast<int>(error);
     std::uint64_t written = 0;
     if (const int sizeError = fileSize(pending.temporary(), written))
         return sizeError;
-    const std::uint64_t expected =
-        type == FILE_COMPRESSION_NONE ? facts.sourceSize : facts.targetSize;
+    const std::uint64_t expected = copy ? facts.head.fileSize : facts.head.expandedSize;
     return written == expected ? winerr::SUCCESS : winerr::INVALID_DATA;
 }
 
@@ -199,9 +208,7 @@ int getFileCompressionInfo(const CStdStr& source, CStdStr& actualSource, std::ui
     if (const int error = checked(withCompressedName(queryPlain, source, facts), facts))
         return error;
     actualSource = facts.actualSource;
-    sourceSize = facts.sourceSize;
-    targetSize = facts.targetSize;
-    type = facts.type;
+    report(facts, sourceSize, targetSize, type);
     return winerr::SUCCESS;
 }
 
@@ -211,9 +218,7 @@ bool getFileCompressionInfoEx(const CStdStr& source, std::uint64_t& sourceSize,
     lastError = checked(withCompressedName(queryEx, source, facts), facts);
     if (lastError != winerr::SUCCESS)
         return false;
-    sourceSize = facts.sourceSize;
-    targetSize = facts.targetSize;
-    type = facts.type;
+    report(facts, sourceSize, targetSize, type);
     if (actualSource)
         *actualSource = facts.actualSource;
     return true;
@@ -226,7 +231,7 @@ int decompressOrCopyFile(const CStdStr& source, const CStdStr& target, int& type
     // Told to copy, it copies whatever the file holds.
     const bool copy = type == kCompressionNone;
     if (!copy) {
-        type = facts.type;
+        type = facts.head.type;
         if (facts.head.damage)
             return facts.head.damage;
         // The system's expander would write the first file of many.
@@ -236,7 +241,7 @@ int decompressOrCopyFile(const CStdStr& source, const CStdStr& target, int& type
     win32::PendingFile pending;
     int error = pending.create(target);
     if (error == winerr::SUCCESS)
-        error = expandInto(facts, copy ? FILE_COMPRESSION_NONE : static_cast<UINT>(type), pending);
+        error = expandInto(facts, copy, pending);
     if (error == winerr::SUCCESS)
         error = pending.commit();
     return error;

@@ -370,6 +370,14 @@ TEST_F(UncompressTest, LongPathsKeepTheirFolderAndStillExpand) {
     ASSERT_TRUE(uncompress(PathObject(engine(deep) + "\\setup.ex_")));
     EXPECT_EQ(contentOf("installed"), (Contents{{"setup.exe", original("setup.exe")}}));
     EXPECT_TRUE(contentOf(deepTemp).empty());
+
+    // A stored name of 240 characters, past a Windows path's length there,
+    // is a name like any other here.
+    setInstalled({});
+    ASSERT_TRUE(uncompress(source("long-name.cab")));
+    EXPECT_EQ(contentOf("installed"),
+              (Contents{{std::string(236, 'n') + ".txt", original("readme.txt")}}));
+    EXPECT_TRUE(contentOf(deepTemp).empty());
 }
 
 TEST_F(UncompressTest, AMissingTempFolderFallsBackToTheSystemOne) {

@@ -122,7 +122,7 @@ TEST(SetupApiTest, GoodFilesExpandOverTheTargetToTheirOriginals) {
     const struct {
         const char* file;
         int type;             // as given
-        int detected;         // -1: whatever the system calls it
+        int detected;         // by the file's own header
         const char* original; // nullptr: the file's own bytes
     } cases[] = {
         {"setup.ex_", -1, kCompressionLz, "setup.exe"},
@@ -130,7 +130,7 @@ TEST(SetupApiTest, GoodFilesExpandOverTheTargetToTheirOriginals) {
         {"LongName.sy_", -1, kCompressionLz, "LongName.sys"},
         {"driver.cab", kCompressionMszip, kCompressionMszip, "driver.inf"},
         {"no-nul-name.cab", -1, kCompressionMszip, "driver.inf"},
-        {"stored.cab", -1, -1, "readme.txt"},
+        {"stored.cab", -1, kCompressionCabinet, "readme.txt"},
         {"originals/mixed.exe", -1, kCompressionNone, "mixed.exe"},
         // Told there is no compression, it copies even a compressed file.
         {"setup.ex_", kCompressionNone, kCompressionNone, nullptr},
@@ -142,9 +142,7 @@ TEST(SetupApiTest, GoodFilesExpandOverTheTargetToTheirOriginals) {
         writeFile(dir.file("target"), "old content");
         int type = c.type;
         EXPECT_EQ(decompressOrCopyFile(source(c.file), dir.enginePath("target"), type), 0);
-        if (c.detected >= 0) {
-            EXPECT_EQ(type, c.detected);
-        }
+        EXPECT_EQ(type, c.detected);
         const std::string expected = c.original ? original(c.original) : readFile(fixture(c.file));
         EXPECT_EQ(readFile(dir.file("target")), expected);
         EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"target"});
@@ -199,6 +197,10 @@ TEST(SetupApiTest, TargetsThatCannotBeWrittenFailAndLeaveNothing) {
               winerr::ACCESS_DENIED);
     EXPECT_EQ(decompressOrCopyFile(source("setup.ex_"), dir.enginePath("locked"), type),
               winerr::ACCESS_DENIED);
+    // Wine would move the file there, and then could not remove it.
+    const CStdStr tooLong = dir.enginePath(std::string(MAX_PATH, 'n'));
+    EXPECT_EQ(decompressOrCopyFile(source("driver.cab"), tooLong, type),
+              winerr::FILENAME_EXCED_RANGE);
     EXPECT_EQ(readFile(dir.file("locked")), "keep me");
     EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"folder", "locked"}));
     EXPECT_TRUE(entriesOf(dir.file("folder")).empty());
