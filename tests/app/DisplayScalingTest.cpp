@@ -1,8 +1,7 @@
 // The Windows program's pages at 100, 150 and 200 % display scaling: Wine at 96, 144 and 192 DPI
-// (LogPixels), each scaling in a prefix of its own, as the build's prefix serves the other tests
-// at 96. The pages' test program reports how every page button draws at each scaling, which is
-// compared with 96 DPI; whole runs of setup.exe show every page at each scaling, and their
-// pictures are saved with the other runs' pictures.
+// (LogPixels). The pages' test program reports how every page button draws at each scaling,
+// which is compared with 96 DPI; whole runs of setup.exe show every page at each scaling, and
+// their pictures are saved with the other runs' pictures.
 #include <array>
 #include <chrono>
 #include <map>
@@ -16,7 +15,11 @@ namespace {
 
 using namespace program_test;
 
+// The build's prefix is at Wine's default, 96 DPI; another scaling has a prefix of its own, as the
+// build's serves the other tests.
 std::string winePrefixAt(int dpi) {
+    if (dpi == 96)
+        return KENDRY_WINE_PREFIX;
     const std::string prefix = std::string(KENDRY_WINE_PREFIX) + "-" + std::to_string(dpi) + "dpi";
     static std::set<int> prepared;
     if (prepared.insert(dpi).second) {
