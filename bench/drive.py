@@ -476,6 +476,12 @@ class Wine:
         # Prepared on the display the programs use: a desktop started without one makes no windows.
         subprocess.run([os.path.join(REPOSITORY, "tools", "wine", "run"), "--prefix", folder,
                         "--prepare"], env=prepare, check=True)
+        # The virtual X server runs no window manager, and Wine waits two seconds for one to
+        # withdraw each top-level window a program hides (setup.exe hides its page as it ends):
+        # with nothing there to manage them, the prefix's windows are left unmanaged.
+        subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                        "/d", "N", "/f"], env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         user = output(["id", "-un"]).strip()
         self.log_file = os.path.join(folder, "drive_c", "users", user, "Temp", "RuZidiv.log")
 
