@@ -187,6 +187,24 @@ def first_paint(argv, env):
     return (painted - start) / 1e6
 
 
+def finish_on_folder_page(pid, timeout=30):
+    """Presses the finish key on the folder page of the run pid, once the page has settled and
+    taken the focus: the steady clock when the page was found, just before the key and once the
+    run had ended, and the run's exit status and peak resident memory in KiB."""
+    window = find_window(pid, "Folder page", timeout)
+    shown = time.monotonic_ns()
+    if not window:
+        os.kill(pid, 9)
+        wait(pid)
+        raise SystemExit("the folder page did not open")
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    pressed = time.monotonic_ns()
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    status, maxrss = wait(pid)
+    return shown, pressed, time.monotonic_ns(), status, maxrss
+
+
 def install(package):
     """One run of the installer driven to finish on the folder page: milliseconds from the finish
     key to the set-up program's start, and the installer's peak resident memory in KiB."""
@@ -195,17 +213,7 @@ def install(package):
     os.sync()
     pid, _ = spawn([os.path.join(package.root, "setup")],
                    package.environment({"KENDRY_SETUP_STARTED_STAMP": package.stamp}))
-    window = find_window(pid, "Folder page")
-    if not window:
-        os.kill(pid, 9)
-        wait(pid)
-        raise SystemExit("the folder page did not open")
-    # Let the page settle and take the focus before the clock starts.
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-    start = time.monotonic_ns()
-    subprocess.run(["xdotool", "key", "Return"], check=True)
-    status, maxrss = wait(pid)
+    _, start, _, status, maxrss = finish_on_folder_page(pid)
     try:
         started = monotonic_file(package.stamp)
     except (OSError, ValueError):
@@ -525,18 +533,7 @@ def install_windows(package, wine):
         os.remove(wine.log_file)
     pid, start = wine.run([os.path.join(package.root, "setup.exe")],
                           {"KENDRY_SETUP_STARTED_STAMP": wine_path(package.stamp)})
-    window = find_window(pid, "Folder page", timeout=120)
-    shown = time.monotonic_ns()
-    if not window:
-        os.kill(pid, 9)
-        wait(pid)
-        raise SystemExit("the folder page of setup.exe did not open")
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-    pressed = time.monotonic_ns()
-    subprocess.run(["xdotool", "key", "Return"], check=True)
-    status, _ = wait(pid)
-    ended = time.monotonic_ns()
+    shown, pressed, ended, status, _ = finish_on_folder_page(pid, timeout=120)
     if not os.path.exists(package.stamp):
         raise SystemExit("setup.exe did not start the set-up program (status %d)" % status)
     return (shown - start + ended - pressed) / 1e6
