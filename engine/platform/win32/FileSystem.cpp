@@ -80,10 +80,11 @@ Confinement& confinement() {
     return state;
 }
 
+// Spelled as the write spells it: another spelling of a held folder is checked and held again,
+// which costs a call, while upper-casing could make two names of a multi-byte code page one.
 CStdStr heldKey(const CStdStr& folder) {
     CStdStr key = folder;
     key.Replace('/', '\\');
-    key.MakeUpper();
     return key;
 }
 
@@ -113,14 +114,20 @@ int holdFolder(const CStdStr& folder) {
     return 0;
 }
 
-// The layer's own renaming or removal of a folder it holds is not refused by its hold.
+// The layer's own renaming or removal of a folder it holds is not refused by its hold, nor by
+// the holds on the folders below it.
 void releaseFolder(const CStdStr& folder) {
     std::map<CStdStr, HANDLE>& held = confinement().held;
-    const auto found = held.find(heldKey(folder));
-    if (found == held.end())
-        return;
-    ::CloseHandle(found->second);
-    held.erase(found);
+    const CStdStr key = heldKey(folder);
+    for (auto at = held.lower_bound(key);
+         at != held.end() && at->first.compare(0, key.size(), key) == 0;) {
+        if (at->first.size() > key.size() && at->first[key.size()] != '\\') {
+            ++at;
+            continue;
+        }
+        ::CloseHandle(at->second);
+        at = held.erase(at);
+    }
 }
 
 int checkConfined(const CStdStr& path) {

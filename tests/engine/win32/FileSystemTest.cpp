@@ -118,7 +118,7 @@ bool foldersHeldOpenStay(const std::string& folder) {
 // where the system keeps held folders in place, no one else can rename it, to put a junction
 // in its place, until the confinement ends. The layer's own operations go on.
 TEST_F(WindowsFileSystemTest, ConfinedWritesHoldTheirFoldersUntilTheConfinementEnds) {
-    fs::create_directories(file("target/inner"));
+    fs::create_directories(file("target/inner/deep"));
     const bool heldStays = foldersHeldOpenStay(file("target/inner"));
     const auto renamedByOthers = [this](const std::string& from, const std::string& to) {
         return ::MoveFileA(file(from).c_str(), file(to).c_str()) != 0;
@@ -126,7 +126,8 @@ TEST_F(WindowsFileSystemTest, ConfinedWritesHoldTheirFoldersUntilTheConfinementE
     {
         const platform::ConfinedFolder confined(engine("target"));
         ASSERT_EQ(platform::copyFile(engine("source.txt"), engine("target\\inner\\a.txt")), 0);
-        ASSERT_EQ(platform::copyFile(engine("source.txt"), engine("target\\inner\\b.txt")), 0);
+        ASSERT_EQ(platform::copyFile(engine("source.txt"), engine("target\\inner\\deep\\b.txt")),
+                  0);
         if (heldStays)
             EXPECT_FALSE(renamedByOthers("target/inner", "target/swapped"));
         else
@@ -136,7 +137,8 @@ TEST_F(WindowsFileSystemTest, ConfinedWritesHoldTheirFoldersUntilTheConfinementE
     }
     EXPECT_TRUE(renamedByOthers("target/moved", "target/renamed"));
     EXPECT_EQ(testing_support::entriesOf(file("target/renamed")),
-              (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+              (std::set<std::string>{"a.txt", "c.txt", "deep"}));
+    EXPECT_EQ(readFile(file("target/renamed/deep/b.txt")), "new content");
 }
 
 TEST_F(WindowsFileSystemTest, RestartReplacementIsRecordedForTheNextStart) {
