@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // The engine path as this system writes it; where it does not exist as written, each folder
 // and name is found ignoring letter case, as the engine finds them.

@@ -2,7 +2,7 @@
 // Tables that translate between Windows language identifiers (LANGIDs),
 // locale names such as en_US, ISO language codes and ANSI code pages.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // Columns of the language table, for GetLanguageInfo.
 constexpr unsigned LANGUAGE_COLUMN_NAME = 0;

@@ -3,11 +3,11 @@
 // language-neutral Common.nls and OEM.nls merged over it, and the locale
 // helpers that choose it.
 
-#include "CStdStr.h"
 #include "IniFile.h"
 #include "LanguageTable.h"
 #include "PathObject.h"
 #include "SortedList.h"
+#include "platform/CStdStr.h"
 
 // Every text the installer shows, keyed by section and entry.
 extern IniFile theTextStore;

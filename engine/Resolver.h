@@ -3,7 +3,7 @@
 // $NAME$ a system variable (a folder, a fact about the user, the locale, the
 // system or the hardware, or the date).
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // Looks up the texts that %Name% references stand for.
 class Resolver {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 
