@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "../../DebugLog.h"
 #include "../CodePage.h"
+#include "../FaultReport.h"
 #include "../common/PeResource.h"
 #include "NativePath.h"
 
@@ -131,9 +131,9 @@ bool readBlock(const CStdStr& path, Block& block, const char* function) {
         defect = "version block longer than its resource or without its key";
     }
     if (resource.status == common::ResourceStatus::Damaged)
-        KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
-                   "%s is a damaged program file (%s); it is taken to have no version.",
-                   path.c_str(), defect);
+        KENDRY_REPORT_FAULT(".\\VersionInfo.cpp", function,
+                            "%s is a damaged program file (%s); it is taken to have no version.",
+                            path.c_str(), defect);
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "../../DebugLog.h"
+#include "../FaultReport.h"
 #include "../common/PeResource.h"
 #include "Win32.h"
 
@@ -29,9 +29,9 @@ bool meansNoVersion(int error) {
 bool holdsTogether(const CStdStr& path, const char* function) {
     const common::VersionResource resource = common::readVersionResource(path);
     if (resource.status == common::ResourceStatus::Damaged)
-        KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
-                   "%s is a damaged program file (%s); it is taken to have no version.",
-                   path.c_str(), resource.defect);
+        KENDRY_REPORT_FAULT(".\\VersionInfo.cpp", function,
+                            "%s is a damaged program file (%s); it is taken to have no version.",
+                            path.c_str(), resource.defect);
     return resource.status == common::ResourceStatus::Found;
 }
 
@@ -57,9 +57,10 @@ bool readBlock(const CStdStr& path, Block& block, const char* function) {
     }
     block.clear();
     if (!meansNoVersion(error))
-        KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
-                   "%s has no version that can be read (error %d); it is taken to have none.",
-                   path.c_str(), error);
+        KENDRY_REPORT_FAULT(
+            ".\\VersionInfo.cpp", function,
+            "%s has no version that can be read (error %d); it is taken to have none.",
+            path.c_str(), error);
     return false;
 }
 
