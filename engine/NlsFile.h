@@ -8,6 +8,7 @@
 #include "PathObject.h"
 #include "SortedList.h"
 #include "platform/CStdStr.h"
+#include "platform/LocaleNames.h"
 
 // Every text the installer shows, keyed by section and entry.
 extern IniFile theTextStore;
