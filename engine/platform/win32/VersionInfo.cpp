@@ -4,6 +4,7 @@
 
 #include "../FaultReport.h"
 #include "../common/PeResource.h"
+#include "../common/VersionBlock.h"
 #include "Win32.h"
 
 namespace platform {
@@ -29,15 +30,31 @@ bool meansNoVersion(int error) {
 bool holdsTogether(const CStdStr& path, const char* function) {
     const common::VersionResource resource = common::readVersionResource(path);
     if (resource.status == common::ResourceStatus::Damaged)
-        KENDRY_REPORT_FAULT(".\\VersionInfo.cpp", function,
-                            "%s is a damaged program file (%s); it is taken to have no version.",
-                            path.c_str(), resource.defect);
+        reportDamagedProgram(path, resource.defect, function);
     return resource.status == common::ResourceStatus::Found;
 }
 
+// VerQueryValueA converts texts into the room after the block, which a block
+// taken from anywhere may not have: the query runs on a copy that has it.
+bool query(const Block& block, const CStdStr& subBlock, Block& room, const void*& value,
+           UINT& length) {
+    if (rootLength(block) < 6 || rootLength(block) > block.size())
+        return false;
+    room.assign(block.size() * 3 + 8, 0);
+    std::memcpy(room.data(), block.data(), block.size());
+    void* found = nullptr;
+    length = 0;
+    if (!::VerQueryValueA(room.data(), subBlock.c_str(), &found, &length) || !found)
+        return false;
+    value = found;
+    return true;
+}
+
+} // namespace
+
 // The block as the file stores it; GetFileVersionInfoA gives room beyond it
 // for the texts it converts, which is not part of the block.
-bool readBlock(const CStdStr& path, Block& block, const char* function) {
+bool readVersionBlock(const CStdStr& path, Block& block, const char* function) {
     block.clear();
     if (path.empty() || !holdsTogether(path, function))
         return false;
@@ -62,34 +79,6 @@ bool readBlock(const CStdStr& path, Block& block, const char* function) {
             "%s has no version that can be read (error %d); it is taken to have none.",
             path.c_str(), error);
     return false;
-}
-
-// VerQueryValueA converts texts into the room after the block, which a block
-// taken from anywhere may not have: the query runs on a copy that has it.
-bool query(const Block& block, const CStdStr& subBlock, Block& room, const void*& value,
-           UINT& length) {
-    if (rootLength(block) < 6 || rootLength(block) > block.size())
-        return false;
-    room.assign(block.size() * 3 + 8, 0);
-    std::memcpy(room.data(), block.data(), block.size());
-    void* found = nullptr;
-    length = 0;
-    if (!::VerQueryValueA(room.data(), subBlock.c_str(), &found, &length) || !found)
-        return false;
-    value = found;
-    return true;
-}
-
-} // namespace
-
-unsigned fileVersionInfoSize(const CStdStr& path) {
-    Block block;
-    readBlock(path, block, "platform::fileVersionInfoSize");
-    return static_cast<unsigned>(block.size());
-}
-
-bool fileVersionInfo(const CStdStr& path, std::vector<unsigned char>& block) {
-    return readBlock(path, block, "platform::fileVersionInfo");
 }
 
 bool queryVersionValue(const std::vector<unsigned char>& block, const CStdStr& subBlock,
