@@ -1,5 +1,6 @@
 #include "Resolver.h"
 
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -21,9 +22,11 @@ bool containsName(const std::vector<CStdStr>& names, const CStdStr& name) {
     return false;
 }
 
-// Text expansions nest through NlsFile::GetText, which carries no context,
-// so their bookkeeping is process-wide.
-struct TextExpansionState {
+} // namespace
+
+// The bookkeeping of one outermost expansion, which every nested one shares:
+// they nest through the resolver, which the language texts pass along.
+struct TextExpansion {
     int depth = 0;
     // Nesting or work ran out: every further reference stays as written
     // until the outermost expansion ends.
@@ -37,20 +40,17 @@ struct TextExpansionState {
     std::vector<CStdStr> reported;
 };
 
-TextExpansionState& textState() {
-    static TextExpansionState state;
-    return state;
-}
+namespace {
 
-std::vector<CStdStr> takeReported() {
+std::vector<CStdStr> takeReported(TextExpansion& state) {
     std::vector<CStdStr> names;
-    names.swap(textState().reported);
+    names.swap(state.reported);
     return names;
 }
 
 class ExpansionFrame {
 public:
-    ExpansionFrame() : m_state(textState()) {
+    explicit ExpansionFrame(TextExpansion& state) : m_state(state) {
         if (++m_state.depth > MAX_TEXT_NESTING)
             m_state.exhausted = true;
     }
@@ -80,18 +80,18 @@ public:
     // The resolver's text for name, expanded once more as the resolver's
     // contract asks, with name and what its text left marked as active.
     CStdStr resolve(const CStdStr& name, Resolver& resolver) {
-        TextExpansionGuard resolving(name);
+        TextExpansionGuard resolving(resolver, name);
         m_state.reported.clear();
         CStdStr value = resolver.Resolve(name);
         if (value.empty())
             return value;
-        const std::vector<CStdStr> inner = takeReported();
+        const std::vector<CStdStr> inner = takeReported(m_state);
         leave(inner);
         for (const CStdStr& left : inner)
             m_state.active.push_back(left);
         value = ExpandVariables(value, resolver);
         m_state.active.resize(m_state.active.size() - inner.size());
-        leave(takeReported());
+        leave(takeReported(m_state));
         return value;
     }
 
@@ -141,27 +141,32 @@ public:
     }
 
 private:
-    TextExpansionState& m_state;
+    TextExpansion& m_state;
     std::vector<CStdStr> m_left;
     std::set<std::string> m_replaced;
 };
 
 } // namespace
 
+Resolver::Resolver() : m_expansion(std::make_unique<TextExpansion>()) {}
+
+Resolver::~Resolver() = default;
+
 CStdStr Resolver::Resolve(const CStdStr& name) {
-    return NlsFile::GetText(name);
+    return NlsFile::GetText(name, *this);
 }
 
-TextExpansionGuard::TextExpansionGuard(const CStdStr& name) {
-    textState().active.push_back(name);
+TextExpansionGuard::TextExpansionGuard(Resolver& resolver, const CStdStr& name)
+    : m_expansion(resolver.expansion()) {
+    m_expansion.active.push_back(name);
 }
 
 TextExpansionGuard::~TextExpansionGuard() {
-    textState().active.pop_back();
+    m_expansion.active.pop_back();
 }
 
 CStdStr ExpandVariables(const CStdStr& text, Resolver& resolver) {
-    ExpansionFrame frame;
+    ExpansionFrame frame(resolver.expansion());
     if (frame.exhausted() || !frame.spend(text.size()))
         return text;
     CStdStr result = text;

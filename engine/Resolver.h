@@ -3,14 +3,29 @@
 // text of that name, itself expanded, and then the system variables are
 // expanded.
 
+#include <memory>
+
 #include "platform/CStdStr.h"
 
-// Looks up the texts that %Name% references stand for.
+struct TextExpansion;
+
+// Looks up the texts that %Name% references stand for. Each resolver serves
+// one outermost expansion and carries its bookkeeping along to the nested ones.
 class Resolver {
 public:
-    virtual ~Resolver() = default;
-    // The language text of the name; empty when there is none.
+    Resolver();
+    virtual ~Resolver();
+    Resolver(const Resolver&) = delete;
+    Resolver& operator=(const Resolver&) = delete;
+
+    // The language text of the name, expanded within this expansion; empty
+    // when there is none.
     virtual CStdStr Resolve(const CStdStr& name);
+
+    TextExpansion& expansion() { return *m_expansion; }
+
+private:
+    std::unique_ptr<TextExpansion> m_expansion;
 };
 
 // Replaces each %Name% the resolver knows by its (expanded) text, then
@@ -20,14 +35,17 @@ public:
 // that led there and every one after it stay as written.
 CStdStr ExpandVariables(const CStdStr& text, Resolver& resolver);
 CStdStr ExpandTextVariables(const CStdStr& text);
-// Marks a text as being expanded for as long as it lives, so that references
-// back to it stay as written.
+// Marks a text as being expanded within the resolver's expansion for as long
+// as it lives, so that references back to it stay as written.
 class TextExpansionGuard {
 public:
-    explicit TextExpansionGuard(const CStdStr& name);
+    TextExpansionGuard(Resolver& resolver, const CStdStr& name);
     ~TextExpansionGuard();
     TextExpansionGuard(const TextExpansionGuard&) = delete;
     TextExpansionGuard& operator=(const TextExpansionGuard&) = delete;
+
+private:
+    TextExpansion& m_expansion;
 };
 
 constexpr int MAX_TEXT_NESTING = 32;
