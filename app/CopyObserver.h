@@ -3,7 +3,7 @@
 // line and the overwrite question. The copy knows no window, so it runs in tests as it runs
 // under the folder page.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // The answers of the overwrite question, numbered as the toolkit numbers the buttons that give
 // them (wxID_YES, wxID_NO, wxID_YESTOALL, wxID_NOTOALL, wxID_CANCEL).

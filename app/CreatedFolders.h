@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "CStdStr.h"
 #include "PathObject.h"
+#include "platform/CStdStr.h"
 
 class CreatedFolders {
 public:

@@ -10,12 +10,12 @@
 #include <wx/html/htmlwin.h>
 #include <wx/textctrl.h>
 
-#include "CStdStr.h"
 #include "CopyObserver.h"
 #include "FileAction.h"
 #include "HtmlButton.h"
 #include "HtmlPane.h"
 #include "SetupStrings.h"
+#include "platform/CStdStr.h"
 
 // The page shows the copy that its finish button runs: it is the copy's observer.
 class DirDialog : public wxDialog, private CopyObserver {

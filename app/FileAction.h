@@ -4,11 +4,11 @@
 // replaces an existing file and never putting back an older one. One object per run; the
 // overwrite answers "to all" hold for the rest of it.
 
-#include "CStdStr.h"
 #include "CopyObserver.h"
 #include "CreatedFolders.h"
 #include "PathObject.h"
 #include "SetupStrings.h"
+#include "platform/CStdStr.h"
 #include "platform/FileIdentity.h"
 
 class FileFind;

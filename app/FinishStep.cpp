@@ -5,11 +5,11 @@
 
 #include "DebugLog.h"
 #include "LaunchPad.h"
+#include "SetupIni.h"
 
 namespace {
 
-const char* const kDestPath = "%DestPath%";
-const char* const kDestPathFolder = "%DestPath%\\";
+const std::string kDestPathFolder = std::string(SetupIni::PLACEHOLDER_DEST_PATH) + "\\";
 // DETACHED_PROCESS, NORMAL_PRIORITY_CLASS and CREATE_NEW_PROCESS_GROUP.
 const std::uint32_t kCreationFlags = 0x228;
 const int kShowNoActivate = 8;
@@ -36,7 +36,7 @@ CStdStr quoted(const CStdStr& word, bool isProgram) {
 
 CStdStr fillWord(const CStdStr& word, const CStdStr& destination, bool isProgram) {
     CStdStr filled = word;
-    filled.Replace(kDestPathFolder, destination.c_str());
+    filled.Replace(kDestPathFolder.c_str(), destination.c_str());
     // A word the package quoted itself is left as written.
     if (filled == word || word.find('"') != std::string::npos || !hasBlank(filled))
         return filled;
@@ -71,7 +71,7 @@ void Run(FileAction& copy, CopyObserver& page, const SetupStrings& strings,
 CStdStr StartSetupProgram(const CStdStr& launchCommand, const CStdStr& destination) {
     CStdStr command = launchCommand;
     std::uint32_t error = 0;
-    if (command.find(kDestPath) != std::string::npos) {
+    if (command.find(SetupIni::PLACEHOLDER_DEST_PATH) != std::string::npos) {
         command = FillDestination(command, destination);
         error = Launch(command.c_str(), true, nullptr, 0, kCreationFlags);
     } else {

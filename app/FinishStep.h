@@ -3,10 +3,10 @@
 // the gauge, copy the payload into the destination and, when the copy got going, start the
 // package's set-up program.
 
-#include "CStdStr.h"
 #include "CopyObserver.h"
 #include "FileAction.h"
 #include "SetupStrings.h"
+#include "platform/CStdStr.h"
 
 namespace FinishStep {
 

@@ -4,7 +4,7 @@
 // without printf: a conversion the text should not have shows as written instead of reading
 // an argument that does not exist.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // The first "%s" becomes argument and every "%%" becomes "%"; everything else, any other
 // conversion and later "%s" included, stays as written.

@@ -8,9 +8,9 @@
 #include <wx/html/htmlwin.h>
 #include <wx/textctrl.h>
 
-#include "CStdStr.h"
 #include "HtmlButton.h"
 #include "SetupStrings.h"
+#include "platform/CStdStr.h"
 
 class LicenseDialog : public wxDialog {
 public:

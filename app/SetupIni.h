@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "CStdStr.h"
 #include "PathObject.h"
 #include "SetupStrings.h"
+#include "platform/CStdStr.h"
 
 namespace SetupIni {
 

@@ -3,7 +3,7 @@
 // language texts, then only read. The application owns them for the run; the pages and the copy
 // hold them by reference, so they outlive every page.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 struct SetupStrings {
     CStdStr language;

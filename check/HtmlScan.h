@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // What the page would show wrongly, one sentence each; empty when the markup is sound.
 std::vector<std::string> HtmlProblems(const CStdStr& text);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "CStdStr.h"
 #include "IniFile.h"
+#include "platform/CStdStr.h"
 
 struct ListedEntry {
     CStdStr section; // as the section is named in the model (its first spelling)

@@ -7,8 +7,8 @@
 #include "LanguageView.h"
 #include "NlsFile.h"
 #include "QuickIni.h"
-#include "Resolver.h"
 #include "SetupIni.h"
+#include "SystemVariables.h"
 #include "TextReferences.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "CStdStr.h"
 #include "Package.h"
 #include "Report.h"
+#include "platform/CStdStr.h"
 
 class LanguageView {
 public:

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "CStdStr.h"
 #include "IniFile.h"
 #include "IniListing.h"
 #include "PathObject.h"
 #include "Report.h"
+#include "platform/CStdStr.h"
 
 class Package {
 public:

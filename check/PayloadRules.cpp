@@ -6,10 +6,10 @@
 #include <map>
 #include <vector>
 
-#include "HostPath.h"
 #include "LanguageView.h"
 #include "SetupIni.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -203,12 +203,11 @@ void CheckPayload(const Package& package, Report& report) {
     const CStdStr source = SourceFolder(package.Folder(), package.Value(KEY_COPYDIR));
     const std::uint32_t attributes = platform::getFileAttributes(source);
     // A missing Copydir is an error of its own.
-    if (attributes == platform::kInvalidAttributes ||
-        !(attributes & platform::kAttributeDirectory))
+    if (attributes == platform::kInvalidAttributes || !(attributes & platform::kAttributeDirectory))
         return;
     // The program would copy from there, but a check of the package stops at its folder.
     std::error_code error;
-    const fs::path root = fs::weakly_canonical(HostPathOf(source), error);
+    const fs::path root = fs::weakly_canonical(platform::hostPath(source), error);
     const fs::path folder = fs::weakly_canonical(package.NativeFolder(), error);
     if (std::mismatch(folder.begin(), folder.end(), root.begin(), root.end()).first !=
         folder.end()) {
@@ -218,5 +217,5 @@ void CheckPayload(const Package& package, Report& report) {
                        "name a folder inside the package");
         return;
     }
-    PayloadWalk(package, report, HostPathOf(source), installBase(package)).Run();
+    PayloadWalk(package, report, platform::hostPath(source), installBase(package)).Run();
 }

@@ -5,8 +5,8 @@
 
 #include "FileOp.h"
 #include "FinishStep.h"
-#include "HostPath.h"
 #include "SetupIni.h"
+#include "platform/Files.h"
 #include "platform/Process.h"
 
 namespace fs = std::filesystem;
@@ -99,7 +99,7 @@ void checkSetupProgram(const Package& package, const char* key, Report& report) 
                        ": the run starts nothing; add the program or correct " + key);
         return;
     }
-    if (!startsWithoutPermission(program) && !isExecutable(HostPathOf(program)))
+    if (!startsWithoutPermission(program) && !isExecutable(platform::hostPath(program)))
         report.Add(Severity::Warning, package.PlaceOf(program),
                    std::string("this program, which ") + key +
                        " starts, is not executable, so "

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // The names between the pairs of "%", in order, as ExpandVariables examines them.
 std::vector<CStdStr> TextReferences(const CStdStr& text);

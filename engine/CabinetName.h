@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 namespace CabinetName {
 

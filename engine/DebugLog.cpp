@@ -4,11 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "Registry.h"
 #include "platform/Clock.h"
+#include "platform/FaultReport.h"
 #include "platform/Files.h"
+#include "platform/RegistryApi.h"
 
-// Construction order matters: the logger may already write while it reads its mask.
 DebugLog theDebugLog;
 DebugLogger theDebugLogger;
 
@@ -38,6 +38,35 @@ CStdStr sourceFileName(CStdStr path) {
 }
 
 const char* const kRule = "-----------------------------------------------------------------------";
+
+// The mask under HKLM\Software\Pellam, value Log; 0 when it is not a DWORD.
+std::uint32_t maskFromRegistry() {
+    platform::RegKey key = nullptr;
+    if (platform::regOpenKey(platform::kLocalMachineKey, "Software\\Pellam", platform::kKeyRead,
+                             key) != 0)
+        return 0;
+    unsigned char data[4] = {};
+    unsigned type = platform::kRegNone;
+    unsigned size = sizeof data;
+    const int error = platform::regQueryValue(key, "Log", &type, data, &size);
+    platform::regCloseKey(key);
+    if (error != 0 || type != platform::kRegDword)
+        return 0;
+    std::uint32_t mask = 0;
+    for (unsigned i = 0; i < size && i < sizeof data; ++i)
+        mask |= static_cast<std::uint32_t>(data[i]) << (8 * i);
+    return mask;
+}
+
+// The platform's faults become error lines of the run's log, once the logger
+// has its mask.
+bool logPlatformFault(const char* source, const char* function, int line, const CStdStr& message) {
+    theDebugLogger.setLocation(line, source, function);
+    theDebugLogger.write(LOG_ERROR, "%s", message.c_str());
+    return !theDebugLog.fileName().empty();
+}
+
+[[maybe_unused]] const bool platformFaultsLogged = (platform::setFaultSink(logPlatformFault), true);
 
 } // namespace
 
@@ -104,12 +133,7 @@ void DebugLog::writeHeader(const CStdStr& first, const CStdStr& version, const C
     *this << "\\" << kRule << "/" << std::endl;
 }
 
-DebugLogger::DebugLogger() {
-    Registry registry;
-    RegValue value;
-    value.type = VALUE_DWORD;
-    if (registry.ReadValue("HKLM", "Software\\Pellam", "Log", value) && value.type == VALUE_DWORD)
-        m_mask = value.number;
+DebugLogger::DebugLogger() : m_mask(maskFromRegistry()) {
     setFlags();
 }
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <streambuf>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 enum LogKind { LOG_ERROR = 0, LOG_INFO = 1, LOG_PLAIN = 3 };
 

@@ -4,9 +4,9 @@
 // cope with a destination in use, deletion, and what to do at the next
 // restart when something cannot be replaced or removed now.
 
-#include "CStdStr.h"
 #include "PathObject.h"
 #include "SortedList.h"
+#include "platform/CStdStr.h"
 
 namespace FileOp {
 

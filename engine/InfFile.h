@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "CStdStr.h"
 #include "IniFile.h"
+#include "platform/CStdStr.h"
 
 // INF vocabulary: section and key names.
 extern const CStdStr INF_STRINGS;

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // The prefix of the names generated for keyless lines.
 extern const CStdStr AUTO_KEY_PREFIX;

@@ -1,8 +1,8 @@
 #pragma once
-// Tables that translate between Windows language identifiers (LANGIDs),
-// locale names such as en_US, ISO language codes and ANSI code pages.
+// Tables that translate between Windows language identifiers (LANGIDs), ISO
+// language codes, the product's language numbers and ANSI code pages.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // Columns of the language table, for GetLanguageInfo.
 constexpr unsigned LANGUAGE_COLUMN_NAME = 0;
@@ -21,15 +21,6 @@ const char* languageTableCell(int row, unsigned column);
 // retried with the first two characters of a longer code; empty when no row
 // matches or the column is above 4.
 CStdStr GetLanguageInfo(const CStdStr& code, unsigned column);
-
-// The locale name of a LANGID; "en_US" for identifiers the map does not list.
-CStdStr LangIdToLocaleName(int langId);
-
-// The map of LangIdToLocaleName read backwards: the first LANGID whose name
-// is localeName (case ignored), else the first one of the same language (the
-// part before "_"); en_US and English without a listed country give 1033.
-// 0 when the language is not in the map.
-int LocaleNameToLangId(const CStdStr& localeName);
 
 // The product's own numbering of languages; 0 for English and every LANGID
 // it does not number.

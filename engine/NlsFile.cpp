@@ -174,13 +174,18 @@ bool FindText(const CStdStr& key, CStdStr& value) {
 }
 
 CStdStr GetText(const CStdStr& key) {
+    Resolver resolver;
+    return GetText(key, resolver);
+}
+
+CStdStr GetText(const CStdStr& key, Resolver& within) {
     CStdStr value;
     FindText(key, value);
     value.Replace("\\n", "\n");
     if (value.empty())
         return value;
-    TextExpansionGuard expanding(key);
-    return ExpandTextVariables(value);
+    TextExpansionGuard expanding(within, key);
+    return ExpandVariables(value, within);
 }
 
 bool IsTextDefined(const CStdStr& text) {

@@ -3,11 +3,14 @@
 // language-neutral Common.nls and OEM.nls merged over it, and the locale
 // helpers that choose it.
 
-#include "CStdStr.h"
 #include "IniFile.h"
 #include "LanguageTable.h"
 #include "PathObject.h"
 #include "SortedList.h"
+#include "platform/CStdStr.h"
+#include "platform/LocaleNames.h"
+
+class Resolver;
 
 // Every text the installer shows, keyed by section and entry.
 extern IniFile theTextStore;
@@ -38,6 +41,8 @@ bool LoadFile(const CStdStr& path, const CStdStr& language);
 // The text of "Name" (section Global) or "Section.Name", with "\n" turned
 // into line breaks and its references expanded; empty when it is missing.
 CStdStr GetText(const CStdStr& key);
+// The same within an expansion already under way, which the resolver carries.
+CStdStr GetText(const CStdStr& key, Resolver& within);
 // The text of key as the store holds it, unexpanded; false when the store has no such entry.
 bool FindText(const CStdStr& key, CStdStr& value);
 // False for a placeholder such as #DefaultFont#.

@@ -2,7 +2,7 @@
 // The Windows release the engine runs on, as the registry's version values
 // describe it, with the family questions callers ask.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 class Registry;
 

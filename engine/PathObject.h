@@ -2,7 +2,7 @@
 // Paths held the Windows way: a folder part and a name part, backslash
 // separators, and a folder that never ends with a backslash (C:\ is held as C:).
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // The four parts the C runtime's _splitpath yields. Both the backslash and the
 // slash separate folders; the folder keeps its trailing separator; the

@@ -1,7 +1,7 @@
 #pragma once
 // One value from an INI file, read without building the whole model.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // The first entry named name (case ignored) in a section named section (case
 // ignored; a header's name is taken untrimmed). False when there is none.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 #include "platform/RegistryApi.h"
 
 enum RegValueType {

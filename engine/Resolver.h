@@ -1,16 +1,31 @@
 #pragma once
-// Expansion of the references in a text: %Name% names another language text,
-// $NAME$ a system variable (a folder, a fact about the user, the locale, the
-// system or the hardware, or the date).
+// Expansion of the references in a text: each %Name% becomes the language
+// text of that name, itself expanded, and then the system variables are
+// expanded.
 
-#include "CStdStr.h"
+#include <memory>
 
-// Looks up the texts that %Name% references stand for.
+#include "platform/CStdStr.h"
+
+struct TextExpansion;
+
+// Looks up the texts that %Name% references stand for. Each resolver serves
+// one outermost expansion and carries its bookkeeping along to the nested ones.
 class Resolver {
 public:
-    virtual ~Resolver() = default;
-    // The language text of the name; empty when there is none.
+    Resolver();
+    virtual ~Resolver();
+    Resolver(const Resolver&) = delete;
+    Resolver& operator=(const Resolver&) = delete;
+
+    // The language text of the name, expanded within this expansion; empty
+    // when there is none.
     virtual CStdStr Resolve(const CStdStr& name);
+
+    TextExpansion& expansion() { return *m_expansion; }
+
+private:
+    std::unique_ptr<TextExpansion> m_expansion;
 };
 
 // Replaces each %Name% the resolver knows by its (expanded) text, then
@@ -20,63 +35,17 @@ public:
 // that led there and every one after it stay as written.
 CStdStr ExpandVariables(const CStdStr& text, Resolver& resolver);
 CStdStr ExpandTextVariables(const CStdStr& text);
-// Replaces each $NAME$ by its value; unknown names give an empty value. A
-// value is scanned again, but a reference to a variable inside its own value
-// stays as written.
-CStdStr ExpandSystemVariables(const CStdStr& text);
-// Empty for an unknown name.
-CStdStr GetSystemVariable(const CStdStr& name);
-// Whether $name$ names a system variable (case ignored); computes nothing.
-bool IsSystemVariable(const CStdStr& name);
-
-// Marks a text as being expanded for as long as it lives, so that references
-// back to it stay as written.
+// Marks a text as being expanded within the resolver's expansion for as long
+// as it lives, so that references back to it stay as written.
 class TextExpansionGuard {
 public:
-    explicit TextExpansionGuard(const CStdStr& name);
+    TextExpansionGuard(Resolver& resolver, const CStdStr& name);
     ~TextExpansionGuard();
     TextExpansionGuard(const TextExpansionGuard&) = delete;
     TextExpansionGuard& operator=(const TextExpansionGuard&) = delete;
+
+private:
+    TextExpansion& m_expansion;
 };
 
 constexpr int MAX_TEXT_NESTING = 32;
-
-// -1 when the clock cannot be read; measured once.
-int GetCpuSpeedMHz();
-// Measured once.
-int GetPhysicalMemoryMB();
-// Free space for the caller on the volume of folder; 0 when it cannot be read.
-int GetFreeDiskSpaceMB(const char* folder);
-
-extern const CStdStr VAR_WINDOWS_DRIVE;
-extern const CStdStr VAR_WINDOWS_DIR;
-extern const CStdStr VAR_SYSTEM_DIR;
-extern const CStdStr VAR_PROGRAMFILES_DIR;
-extern const CStdStr VAR_CURRENTUSER_DOCUMENTS_DIR;
-extern const CStdStr VAR_SYSTEMFONTS_DIR;
-extern const CStdStr VAR_TEMP_DIR;
-extern const CStdStr VAR_CD_ROOT_DIR;
-extern const CStdStr VAR_SENDTO_DIR;
-extern const CStdStr VAR_CURRENTUSER_DESKTOP_DIR;
-extern const CStdStr VAR_ALLUSERS_DESKTOP_DIR;
-extern const CStdStr VAR_DRIVER_DIR;
-extern const CStdStr VAR_DRIVER_MULTI_OS_DIR;
-extern const CStdStr VAR_COMMONFILES_DIR;
-extern const CStdStr VAR_LANGUAGE;
-extern const CStdStr VAR_CODEPAGE;
-extern const CStdStr VAR_OS_LANG;
-extern const CStdStr VAR_IS_OS_NT;
-extern const CStdStr VAR_OS_CODEPAGE;
-extern const CStdStr VAR_OS_ISOLANG;
-extern const CStdStr VAR_OS_ARCH;
-extern const CStdStr VAR_COMPUTER_NAME;
-extern const CStdStr VAR_HEX_LANG;
-extern const CStdStr VAR_VTL_LANG_CODE;
-extern const CStdStr VAR_COMMONAPPDATA_DIR;
-extern const CStdStr VAR_USERNAME;
-extern const CStdStr VAR_SYSTEM_CPU;
-extern const CStdStr VAR_SYSTEM_MEMORY;
-extern const CStdStr VAR_SYSTEM_SPACE;
-extern const CStdStr VAR_DRIVER_CAB;
-extern const CStdStr VAR_CURRENT_DATE;
-extern const CStdStr VAR_GUESSED_ROOT_DIR;

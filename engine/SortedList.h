@@ -3,8 +3,8 @@
 
 #include <list>
 
-#include "CStdStr.h"
 #include "PathObject.h"
+#include "platform/CStdStr.h"
 
 enum SortedListFlags {
     // add refuses an element that compares equal to one already present.

@@ -3,7 +3,7 @@
 // install\config\product.ini. Every search answers a folder without a
 // trailing backslash, or an empty string.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 extern const CStdStr SOURCE_COINSTALLER_SECTION; // "CoinstallerData"
 extern const CStdStr SOURCE_PREFIX_ENTRY;        // "Prefix"

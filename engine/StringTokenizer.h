@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // A token that starts with a double or single quote runs to the matching
 // quote, and the quotes are removed.

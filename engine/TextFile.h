@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // Open modes.
 constexpr int MODE_READ = 0;   // "rb"

@@ -4,8 +4,8 @@
 // format, works out the name a file expands to, expands it into the temporary
 // folder and installs the result with FileOp::Copy.
 
-#include "CStdStr.h"
 #include "PathObject.h"
+#include "platform/CStdStr.h"
 #include "platform/LzExpand.h"
 
 namespace Uncompress {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 namespace fuzzing {
 

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "NlsFile.h"
 #include "Resolver.h"
+#include "SystemVariables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> parts = fuzzing::splitParts(fuzzing::asBytes(data, size), 2);

@@ -4,7 +4,7 @@
 #include <wx/colour.h>
 #include <wx/html/htmlwin.h>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // A page's text and background colours, read once it has its parent's font. Pages set no
 // colours themselves, so these are the toolkit's dialog colours.
@@ -15,7 +15,8 @@ struct PageColours {
 
 PageColours ReadPageColours(const wxWindow& page);
 
-// A borderless, unscrolled, unselectable HTML window, width pixels wide and 50 device-independent pixels high, showing text.
+// A borderless, unscrolled, unselectable HTML window, width pixels wide and 50 device-independent
+// pixels high, showing text.
 wxHtmlWindow* MakeHtmlPane(wxWindow* page, int width, const CStdStr& language,
                            const PageColours& colours, const CStdStr& text);
 // Shows text, a language text in the language's code page, in pane.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 enum class LicenceEncoding { Utf16LE, Utf16BE, Utf8, CodePage };
 

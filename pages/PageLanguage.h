@@ -3,7 +3,7 @@
 // the Windows code page their texts are written in. Free of the toolkit, so the package checker
 // reads a package's texts as the pages do.
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 struct PageLanguage {
     const char* charset;

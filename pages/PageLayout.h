@@ -5,8 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/string.h>
 
-#include "CStdStr.h"
 #include "HtmlButton.h"
+#include "platform/CStdStr.h"
 
 // A push button of a page, labelled with a text in the language's code page.
 HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& language,

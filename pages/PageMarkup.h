@@ -5,7 +5,7 @@
 #include <wx/colour.h>
 #include <wx/fontenc.h>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // Two lower-case hex digits; empty for anything outside 0..255.
 CStdStr HexByte(int value);

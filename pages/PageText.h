@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 namespace PageText {
 

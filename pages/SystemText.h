@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 namespace SystemText {
 

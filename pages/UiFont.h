@@ -5,7 +5,7 @@
 #include <wx/font.h>
 #include <wx/fontenum.h>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 // Collects the face names the toolkit reports, in its order.
 class FrontEndFontEnumerator : public wxFontEnumerator {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // Expansion of environment references, with the meaning of
 // ExpandEnvironmentStringsA.
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 

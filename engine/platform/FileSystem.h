@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 #include "FileAttributes.h"
 
 namespace platform {

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 
@@ -21,6 +22,11 @@ bool pathExists(const CStdStr& path);
 
 // The path as a person on this platform writes it.
 CStdStr displayPath(const CStdStr& path);
+
+// The path as this platform's own calls take it; where it does not exist as
+// written, each folder and name is found as the engine's file calls find it
+// (on POSIX, ignoring letter case).
+std::string hostPath(const CStdStr& path);
 
 // The engine form of a path given in the platform's own form.
 CStdStr enginePath(const char* nativePath);

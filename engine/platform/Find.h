@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 #include "FileAttributes.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // The user's locale with the meanings of GetUserDefaultLangID and
 // GetLocaleInfoA.
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 

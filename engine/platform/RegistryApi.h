@@ -4,7 +4,7 @@
 // the ANSI code page, results as Windows error codes (0 success, 2 a missing
 // key or value).
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 

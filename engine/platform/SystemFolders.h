@@ -3,7 +3,7 @@
 // that name them. Folders come in engine form (backslashes); an empty text
 // means the platform has no such folder or could not tell.
 
-#include "../CStdStr.h"
+#include "CStdStr.h"
 
 namespace platform {
 

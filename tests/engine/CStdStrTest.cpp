@@ -1,4 +1,4 @@
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 #include <gtest/gtest.h>
 

@@ -5,28 +5,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "FindFixtures.h"
 #include "TestSupport.h"
 #include "platform/WinError.h"
 
 namespace {
 
+using namespace find_fixtures;
+
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 using testing_support::writeFile;
-
-std::vector<CStdStr> namesFound(const PathObject& pattern) {
-    std::vector<CStdStr> names;
-    for (FileFind find(pattern); find.hasEntry(); find.next())
-        names.push_back(find.name());
-    return names;
-}
-
-PathObject patternIn(const TempDir& dir, const char* name) {
-    PathObject pattern;
-    pattern.setDirectory(dir.enginePath());
-    pattern.setName(name);
-    return pattern;
-}
 
 TEST(FileFindTest, EmptyFolderYieldsOnlyTheDots) {
     TempDir dir;

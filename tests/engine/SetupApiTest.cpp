@@ -9,11 +9,13 @@
 
 #include "CompressFixtures.h"
 #include "TestSupport.h"
+#include "platform/ExpandFaults.h"
 #include "platform/WinError.h"
 
 namespace {
 
 using namespace platform;
+using compress_fixtures::FaultGuard;
 using compress_fixtures::fixture;
 using compress_fixtures::original;
 using testing_support::engineForm;
@@ -21,6 +23,24 @@ using testing_support::entriesOf;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
+
+TEST(SetupApiTest, TheLibraryOffersEveryCallUnlessTheSeamTakesItAway) {
+    FaultGuard guard;
+    EXPECT_TRUE(loadSetupApi());
+    for (SetupApiCall call : {SetupApiCall::CompressionInfoEx, SetupApiCall::CompressionInfo,
+                              SetupApiCall::DecompressOrCopyFile})
+        EXPECT_TRUE(setupApiOffers(call));
+
+    ExpandFaults faults;
+    faults.missingCalls = {SetupApiCall::CompressionInfoEx};
+    setExpandFaults(faults);
+    EXPECT_FALSE(setupApiOffers(SetupApiCall::CompressionInfoEx));
+    EXPECT_TRUE(setupApiOffers(SetupApiCall::CompressionInfo));
+    faults.setupApiMissing = true;
+    setExpandFaults(faults);
+    EXPECT_FALSE(loadSetupApi());
+    EXPECT_FALSE(setupApiOffers(SetupApiCall::DecompressOrCopyFile));
+}
 
 TEST(SetupApiTest, ACabinetsTypeAndSizeComeFromItsHeader) {
     const struct {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "CStdStr.h"
+#include "platform/CStdStr.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 
 namespace platform {
 namespace {

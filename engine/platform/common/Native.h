@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 #include "../SetupApi.h"
 
 namespace platform::native {

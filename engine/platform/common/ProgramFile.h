@@ -1,7 +1,7 @@
 #pragma once
 // A regular file read at explicit offsets, for the PE reader; nothing past its
 // end is asked for, so no buffer grows beyond the file's size. Each platform
-// opens and reads it its own way.
+// opens it and reads a stretch of it its own way.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,9 @@ public:
     bool read(uint64_t offset, size_t count, std::vector<unsigned char>& out) const;
 
 private:
+    // Some of the bytes from offset, at most count; 0 when none can be read.
+    size_t readSome(uint64_t offset, unsigned char* buffer, size_t count) const;
+
     std::intptr_t m_handle = -1;
     uint64_t m_size = 0;
 };

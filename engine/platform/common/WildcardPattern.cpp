@@ -1,6 +1,6 @@
 #include "WildcardPattern.h"
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 
 namespace platform {
 namespace {

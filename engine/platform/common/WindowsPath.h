@@ -2,7 +2,7 @@
 // How a path in Windows form begins; the one reading of a path's root that
 // the engine and every platform share.
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 
 namespace platform {
 

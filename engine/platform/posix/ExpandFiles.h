@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 #include "../ExpandFaults.h"
 
 namespace posix::expand {

@@ -1,37 +1,24 @@
 #include "ExpandIo.h"
 
-#include <cstring>
 #include <vector>
 
 #include "../SetupApi.h"
 #include "../WinError.h"
 #include "../common/CabinetHead.h"
+#include "../common/CompressedStart.h"
 #include "MspackSystem.h"
 
 namespace posix::expand {
 namespace {
 
-constexpr unsigned char SZDD_SIGNATURE[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33};
-constexpr size_t SZDD_HEADER_SIZE = 14;
-constexpr unsigned char SZDD_METHOD_LZ = 'A';
-constexpr unsigned char CABINET_SIGNATURE[4] = {'M', 'S', 'C', 'F'};
-
-std::uint32_t littleEndian32(const unsigned char* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-// A file that begins like an SZDD file but is not a whole one is damaged
-// rather than plain: copying it as it is would install compressed bytes.
 Outcome readSzddHeader(const unsigned char* bytes, size_t size, Header& header) {
-    if (size < SZDD_HEADER_SIZE || std::memcmp(bytes, SZDD_SIGNATURE, sizeof SZDD_SIGNATURE) != 0)
-        return failed(Failure::Damaged, winerr::INVALID_DATA);
-    if (bytes[8] != SZDD_METHOD_LZ)
-        return failed(Failure::UnknownMethod, winerr::INVALID_DATA);
+    const platform::LzHeader lz = platform::readLzHeader(bytes, size);
+    if (lz.damage)
+        return failed(lz.unknownMethod ? Failure::UnknownMethod : Failure::Damaged, lz.damage);
     header.format = Format::Szdd;
     header.compressionType = platform::kCompressionLz;
-    header.missingChar = static_cast<char>(bytes[9]);
-    header.targetSize = littleEndian32(bytes + 10);
+    header.missingChar = lz.missingChar;
+    header.targetSize = lz.expandedSize;
     return Outcome{};
 }
 
@@ -156,16 +143,20 @@ Outcome readHeader(const SourceFile& source, bool withCabinets, Header& header) 
     header = Header{};
     header.sourceSize = source.size();
     header.targetSize = source.size();
-    unsigned char bytes[SZDD_HEADER_SIZE] = {};
+    unsigned char bytes[platform::kLzHeaderSize] = {};
     int error = 0;
     const std::int64_t got = readAt(source.descriptor(), bytes, sizeof bytes, 0, error);
     if (got < 0)
         return failed(Failure::Read, error);
     const auto size = static_cast<size_t>(got);
-    if (size >= 4 && std::memcmp(bytes, SZDD_SIGNATURE, 4) == 0)
+    switch (platform::compressedStart(bytes, size)) {
+    case platform::CompressedStart::Lz:
         return readSzddHeader(bytes, size, header);
-    if (withCabinets && size >= 4 && std::memcmp(bytes, CABINET_SIGNATURE, 4) == 0)
-        return readCabinetHeader(source, header);
+    case platform::CompressedStart::Cabinet:
+        return withCabinets ? readCabinetHeader(source, header) : Outcome{};
+    case platform::CompressedStart::Plain:
+        break;
+    }
     return Outcome{};
 }
 

@@ -21,6 +21,7 @@
 #include "../WinError.h"
 #include "../common/Native.h"
 #include "../common/WindowsPath.h"
+#include "FileTime.h"
 #include "NativePath.h"
 #include "PathAt.h"
 
@@ -75,15 +76,6 @@ int statEntry(const posix::PathAt& at, struct stat& info) {
         return at.error();
     return ::fstatat(at.folder(), at.name(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0
                                                                               : errorAt(at, errno);
-}
-
-std::uint64_t toFileTime(const timespec& when) {
-    // Seconds from 1601-01-01 to 1970-01-01.
-    constexpr long long epochOffset = 11644473600LL;
-    if (when.tv_sec < -epochOffset)
-        return 0;
-    return static_cast<std::uint64_t>(when.tv_sec + epochOffset) * 10000000ULL +
-           static_cast<std::uint64_t>(when.tv_nsec / 100);
 }
 
 CStdStr joinEngine(const CStdStr& folder, const std::string& name) {
@@ -621,7 +613,7 @@ int native::getLastWriteTime(const CStdStr& path, std::uint64_t& fileTime) {
         return errorAt(at, errno);
     if (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode))
         return winerr::ACCESS_DENIED;
-    fileTime = toFileTime(info.st_mtim);
+    fileTime = posix::toFileTime(info.st_mtim);
     return 0;
 }
 

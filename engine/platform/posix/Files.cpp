@@ -68,6 +68,10 @@ CStdStr displayPath(const CStdStr& path) {
     return CStdStr(posix::toNativeLiteral(path));
 }
 
+std::string hostPath(const CStdStr& path) {
+    return posix::toNative(path);
+}
+
 CStdStr enginePath(const char* nativePath) {
     return posix::toEngine(nativePath ? nativePath : "");
 }

@@ -15,6 +15,7 @@
 #include "../common/FindOrder.h"
 #include "../common/WildcardPattern.h"
 #include "../common/WindowsPath.h"
+#include "FileTime.h"
 #include "NativePath.h"
 
 namespace platform {
@@ -46,15 +47,6 @@ void splitPattern(const CStdStr& pattern, CStdStr& folder, std::string& name) {
     name = pattern.substr(nameStart);
 }
 
-std::uint64_t toFileTime(const timespec& when) {
-    // Seconds from 1601-01-01 to 1970-01-01.
-    constexpr long long epochOffset = 11644473600LL;
-    if (when.tv_sec < -epochOffset)
-        return 0;
-    return static_cast<std::uint64_t>(when.tv_sec + epochOffset) * 10000000ULL +
-           static_cast<std::uint64_t>(when.tv_nsec / 100);
-}
-
 // False when the entry is gone or its name does not fit the record.
 bool fillRecord(int folder, const std::string& name, FindData& data) {
     if (name.size() >= sizeof data.name)
@@ -72,9 +64,9 @@ bool fillRecord(int folder, const std::string& name, FindData& data) {
     if (data.attributes == 0)
         data.attributes = kAttributeNormal;
     // POSIX keeps no birth time; the status change time is the nearest.
-    data.creationTime = toFileTime(info.st_ctim);
-    data.lastAccessTime = toFileTime(info.st_atim);
-    data.lastWriteTime = toFileTime(info.st_mtim);
+    data.creationTime = posix::toFileTime(info.st_ctim);
+    data.lastAccessTime = posix::toFileTime(info.st_atim);
+    data.lastWriteTime = posix::toFileTime(info.st_mtim);
     data.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     std::memcpy(data.name, name.c_str(), name.size() + 1);
     return true;

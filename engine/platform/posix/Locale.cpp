@@ -1,12 +1,12 @@
 // The user's locale comes from the environment (LC_ALL, LC_MESSAGES, LANG, the
 // first that is set), read as language_COUNTRY; C, POSIX and anything not of
 // that form mean en_US. The language identifier is that of the locale name in
-// the engine's LANGID map.
+// the LANGID map.
 #include "../Locale.h"
 
 #include <cstdlib>
 
-#include "../../LanguageTable.h"
+#include "../LocaleNames.h"
 
 namespace platform {
 namespace {

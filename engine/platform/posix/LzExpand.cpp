@@ -1,11 +1,11 @@
 #include "../LzExpand.h"
 
 #include <climits>
-#include <cstring>
 #include <map>
 #include <memory>
 
 #include "../WinError.h"
+#include "../common/LzHandles.h"
 #include "ExpandIo.h"
 
 namespace platform {
@@ -22,9 +22,7 @@ using posix::expand::SourceFile;
 // thread, so the table needs no lock.
 constexpr size_t MAX_OPEN_FILES = 64;
 
-struct LzFile {
-    bool writable = false;
-    bool used = false; // a target is written once
+struct LzFile : lz::HandleUse {
     SourceFile source;
     Header header;
     PendingTarget target;
@@ -78,21 +76,13 @@ int lzErrorOf(const Outcome& outcome) {
     return kLzErrorRead;
 }
 
-// Characters a Windows file name cannot hold.
-bool isNameCharacter(char ch) {
-    return static_cast<unsigned char>(ch) >= 0x20 && !std::strchr("\\/:*?\"<>|", ch);
-}
-
 } // namespace
 
 // File names have no short form here, so paths of any length are taken.
 int lzOpenFile(const CStdStr& path, LzOpenInfo& info, int style) {
-    info = LzOpenInfo{};
+    if (const int refused = lz::beginOpen(style, info))
+        return refused;
     const bool create = (style & kLzCreate) != 0;
-    if (!create && style != kLzRead) {
-        info.errorCode = winerr::INVALID_PARAMETER;
-        return kLzErrorBadValue;
-    }
     if (table().files.size() >= MAX_OPEN_FILES) {
         info.errorCode = winerr::TOO_MANY_OPEN_FILES;
         return kLzErrorGlobalAlloc;
@@ -112,11 +102,9 @@ int lzOpenFile(const CStdStr& path, LzOpenInfo& info, int style) {
 
 std::int64_t lzCopy(int source, int target) {
     LzFile* in = find(source);
-    if (!in || in->writable)
-        return kLzErrorBadInHandle;
     LzFile* out = find(target);
-    if (!out || !out->writable || out->used)
-        return kLzErrorBadOutHandle;
+    if (const int refused = lz::refuseCopy(in, out))
+        return refused;
     out->used = true;
     std::uint64_t written = 0;
     Outcome outcome = posix::expand::expand(in->source, in->header, out->target, written);
@@ -152,7 +140,7 @@ int getExpandedName(const CStdStr& path, CStdStr& expanded) {
             name.pop_back();
     } else if (compressedName) {
         // A stored separator or wildcard would turn the name into another path.
-        if (!isNameCharacter(header.missingChar))
+        if (!lz::isNameCharacter(header.missingChar))
             return kLzErrorBadValue;
         name.back() = header.missingChar;
     }

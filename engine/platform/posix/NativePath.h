@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 
 namespace posix {
 

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <string>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 #include "FolderIndex.h"
 
 namespace posix {

@@ -21,21 +21,15 @@ ProgramFile::~ProgramFile() {
         ::close(static_cast<int>(m_handle));
 }
 
-bool ProgramFile::read(uint64_t offset, size_t count, std::vector<unsigned char>& out) const {
-    if (!holds(offset, count))
-        return false;
-    out.resize(count);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(static_cast<int>(m_handle), out.data() + done, count - done,
-                                    static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
+size_t ProgramFile::readSome(uint64_t offset, unsigned char* buffer, size_t count) const {
+    for (;;) {
+        const ssize_t got =
+            ::pread(static_cast<int>(m_handle), buffer, count, static_cast<off_t>(offset));
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno != EINTR)
+            return 0;
     }
-    return true;
 }
 
 } // namespace common

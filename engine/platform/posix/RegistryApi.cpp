@@ -4,6 +4,7 @@
 
 #include "../CodePage.h"
 #include "../WinError.h"
+#include "../common/RegistryConnect.h"
 #include "RegistryStore.h"
 
 namespace platform {
@@ -49,16 +50,11 @@ RegKey const kCurrentUserKey = &s_currentUser;
 RegKey const kUsersKey = &s_users;
 RegKey const kCurrentConfigKey = &s_currentConfig;
 
-int regConnect(const CStdStr& machine, RegKey predefinedRoot, RegKey& result) {
+// This platform reaches no other computer's registry: the answer is Windows'
+// for a computer that cannot be found.
+int connectRemote(const CStdStr&, RegKey, RegKey& result) {
     result = nullptr;
-    if (!predefinedRoot || !predefinedRoot->predefined)
-        return winerr::INVALID_HANDLE;
-    // This platform reaches no other computer's registry: answer as Windows
-    // does for a computer that cannot be found.
-    if (!machine.empty())
-        return winerr::BAD_NETPATH;
-    result = predefinedRoot;
-    return winerr::SUCCESS;
+    return winerr::BAD_NETPATH;
 }
 
 int regOpenKey(RegKey key, const CStdStr& path, unsigned access, RegKey& result) {

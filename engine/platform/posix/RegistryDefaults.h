@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 #include "../common/RegFile.h"
 
 namespace posix {

@@ -7,7 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "../../DebugLog.h"
+#include "../FaultReport.h"
 #include "../WinError.h"
 #include "AtomicFile.h"
 #include "NativePath.h"
@@ -48,8 +48,7 @@ void reportOnce(const std::string& path, const CStdStr& message) {
     const auto said = reported().find(path);
     if (said != reported().end() && said->second == message)
         return;
-    KENDRY_LOG(kSource, "RegistryStore::load", LOG_ERROR, "%s", message.c_str());
-    if (!theDebugLog.fileName().empty())
+    if (KENDRY_REPORT_FAULT(kSource, "RegistryStore::load", "%s", message.c_str()))
         reported()[path] = message;
 }
 

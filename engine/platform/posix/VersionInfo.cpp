@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "../../DebugLog.h"
 #include "../CodePage.h"
 #include "../common/PeResource.h"
+#include "../common/VersionBlock.h"
 #include "NativePath.h"
 
 namespace platform {
@@ -113,8 +113,9 @@ bool findNode(const Block& block, const CStdStr& subBlock, Node& node) {
     return true;
 }
 
-// The file's version block, trimmed to the length its root gives.
-bool readBlock(const CStdStr& path, Block& block, const char* function) {
+} // namespace
+
+bool readVersionBlock(const CStdStr& path, Block& block, const char* function) {
     block.clear();
     if (path.empty())
         return false;
@@ -131,22 +132,8 @@ bool readBlock(const CStdStr& path, Block& block, const char* function) {
         defect = "version block longer than its resource or without its key";
     }
     if (resource.status == common::ResourceStatus::Damaged)
-        KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
-                   "%s is a damaged program file (%s); it is taken to have no version.",
-                   path.c_str(), defect);
+        reportDamagedProgram(path, defect, function);
     return false;
-}
-
-} // namespace
-
-unsigned fileVersionInfoSize(const CStdStr& path) {
-    Block block;
-    readBlock(path, block, "platform::fileVersionInfoSize");
-    return static_cast<unsigned>(block.size());
-}
-
-bool fileVersionInfo(const CStdStr& path, std::vector<unsigned char>& block) {
-    return readBlock(path, block, "platform::fileVersionInfo");
 }
 
 bool queryVersionValue(const std::vector<unsigned char>& block, const CStdStr& subBlock,

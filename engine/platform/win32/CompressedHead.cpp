@@ -2,33 +2,22 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "../SetupApi.h"
 #include "../WinError.h"
 #include "../common/CabinetHead.h"
-#include "../common/LittleEndian.h"
+#include "../common/CompressedStart.h"
 
 namespace platform::win32 {
 namespace {
 
-constexpr unsigned char kLzSignature[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33};
-constexpr size_t kLzHeaderSize = 14;
-constexpr unsigned char kLzMethod = 'A';
-constexpr unsigned char kCabinetSignature[4] = {'M', 'S', 'C', 'F'};
-
-// A file that begins as an LZ file but is no whole one is damaged, not plain.
-void readLzHeader(const unsigned char* bytes, size_t size, CompressedHead& head) {
+void readLzHead(const unsigned char* bytes, size_t size, CompressedHead& head) {
     head.kind = CompressedHead::Kind::Lz;
     head.type = kCompressionLz;
-    if (size < kLzHeaderSize || std::memcmp(bytes, kLzSignature, sizeof kLzSignature) != 0) {
-        head.damage = winerr::INVALID_DATA;
-    } else if (bytes[8] != kLzMethod) {
-        head.damage = winerr::INVALID_DATA;
-        head.unknownMethod = true;
-    } else {
-        head.expandedSize = le32(bytes + 10);
-    }
+    const LzHeader lz = readLzHeader(bytes, size);
+    head.damage = lz.damage;
+    head.unknownMethod = lz.unknownMethod;
+    if (!lz.damage)
+        head.expandedSize = lz.expandedSize;
 }
 
 std::int64_t readAt(HANDLE file, std::uint64_t offset, unsigned char* buffer, size_t size,
@@ -71,10 +60,15 @@ int readHead(HANDLE file, CompressedHead& head) {
         return error ? error : static_cast<int>(::GetLastError());
     head.fileSize = static_cast<std::uint64_t>(size.QuadPart);
     head.expandedSize = head.fileSize;
-    if (got >= 4 && std::memcmp(bytes, kLzSignature, 4) == 0)
-        readLzHeader(bytes, static_cast<size_t>(got), head);
-    else if (got >= 4 && std::memcmp(bytes, kCabinetSignature, 4) == 0)
+    switch (compressedStart(bytes, static_cast<size_t>(got))) {
+    case CompressedStart::Lz:
+        readLzHead(bytes, static_cast<size_t>(got), head);
+        break;
+    case CompressedStart::Cabinet:
         return readCabinetHeader(file, head);
+    case CompressedStart::Plain:
+        break;
+    }
     return 0;
 }
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 
 namespace platform::win32 {
 

@@ -53,6 +53,11 @@ CStdStr displayPath(const CStdStr& path) {
     return path;
 }
 
+// Windows finds names ignoring case itself.
+std::string hostPath(const CStdStr& path) {
+    return path;
+}
+
 // Windows takes "/" for "\\" too, as people type it; the engine's path handling splits at "\\".
 CStdStr enginePath(const char* nativePath) {
     CStdStr path(nativePath ? nativePath : "");

@@ -4,11 +4,11 @@
 
 #include <lzexpand.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 
 #include "../WinError.h"
+#include "../common/LzHandles.h"
 #include "CompressedHead.h"
 #include "PendingFile.h"
 
@@ -30,9 +30,7 @@ namespace {
 // What the library's handles do not tell: what a source should expand to,
 // and for a target, the file it stands in for until it is complete. The
 // engine runs on one thread, so the table needs no lock.
-struct OpenFile {
-    bool writable = false;
-    bool used = false; // a target is written once
+struct OpenFile : lz::HandleUse {
     bool open = true;
     std::uint64_t expectedSize = 0;
     win32::PendingFile pending;
@@ -104,20 +102,12 @@ void closeSystem(OpenFile& file, int handle) {
     file.open = false;
 }
 
-// Characters a Windows file name cannot hold.
-bool isNameCharacter(char ch) {
-    return static_cast<unsigned char>(ch) >= 0x20 && !std::strchr("\\/:*?\"<>|", ch);
-}
-
 } // namespace
 
 int lzOpenFile(const CStdStr& path, LzOpenInfo& info, int style) {
-    info = LzOpenInfo{};
+    if (const int refused = lz::beginOpen(style, info))
+        return refused;
     const bool create = (style & kLzCreate) != 0;
-    if (!create && style != kLzRead) {
-        info.errorCode = winerr::INVALID_PARAMETER;
-        return kLzErrorBadValue;
-    }
     // The library's record holds no longer path; it would be cut short.
     if (path.size() > kLzMaxPath) {
         info.errorCode = winerr::FILENAME_EXCED_RANGE;
@@ -135,11 +125,9 @@ int lzOpenFile(const CStdStr& path, LzOpenInfo& info, int style) {
 // header promised is damage too.
 std::int64_t lzCopy(int source, int target) {
     OpenFile* in = find(source);
-    if (!in || in->writable)
-        return kLzErrorBadInHandle;
     OpenFile* out = find(target);
-    if (!out || !out->writable || out->used)
-        return kLzErrorBadOutHandle;
+    if (const int refused = lz::refuseCopy(in, out))
+        return refused;
     out->used = true;
     LONG copied = ::LZCopy(source, target);
     if (copied >= 0 && static_cast<std::uint64_t>(copied) != in->expectedSize)
@@ -172,7 +160,7 @@ int getExpandedName(const CStdStr& path, CStdStr& expanded) {
     CStdStr name(buffer.c_str());
     const bool compressedName = isLz(head) && path.back() == '_';
     // A stored separator or wildcard would turn the name into another path.
-    if (compressedName && name.size() == path.size() && !isNameCharacter(name.back()))
+    if (compressedName && name.size() == path.size() && !lz::isNameCharacter(name.back()))
         return kLzErrorBadValue;
     // "readme._" stands for "readme", as Windows drops a trailing period.
     const size_t nameStart = name.find_last_of("\\/:") + 1; // npos + 1 is 0

@@ -4,7 +4,7 @@
 // all. Creating and renaming count as file calls of an expansion (see
 // ExpandFaults.h).
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 
 namespace platform::win32 {
 

@@ -21,23 +21,15 @@ ProgramFile::~ProgramFile() {
         ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
 }
 
-bool ProgramFile::read(uint64_t offset, size_t count, std::vector<unsigned char>& out) const {
-    if (!holds(offset, count))
-        return false;
-    out.resize(count);
-    size_t done = 0;
-    while (done < count) {
-        OVERLAPPED at = {};
-        at.Offset = static_cast<DWORD>(offset + done);
-        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-        const DWORD chunk = count - done > 0x40000000 ? 0x40000000 : DWORD(count - done);
-        DWORD got = 0;
-        if (!::ReadFile(reinterpret_cast<HANDLE>(m_handle), out.data() + done, chunk, &got, &at) ||
-            got == 0)
-            return false;
-        done += got;
-    }
-    return true;
+size_t ProgramFile::readSome(uint64_t offset, unsigned char* buffer, size_t count) const {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD chunk = count > 0x40000000 ? 0x40000000 : DWORD(count);
+    DWORD got = 0;
+    if (!::ReadFile(reinterpret_cast<HANDLE>(m_handle), buffer, chunk, &got, &at))
+        return 0;
+    return got;
 }
 
 } // namespace common

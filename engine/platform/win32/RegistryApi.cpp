@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "../WinError.h"
+#include "../common/RegistryConnect.h"
 
 namespace platform {
 
@@ -33,13 +34,8 @@ RegKeyObject s_currentUser{static_cast<ULONG_PTR>(static_cast<LONG>(0x80000001))
 RegKeyObject s_users{static_cast<ULONG_PTR>(static_cast<LONG>(0x80000003))};
 RegKeyObject s_currentConfig{static_cast<ULONG_PTR>(static_cast<LONG>(0x80000005))};
 
-bool isPredefined(RegKey key) {
-    return key == &s_localMachine || key == &s_currentUser || key == &s_users ||
-           key == &s_currentConfig;
-}
-
 HKEY handleOf(RegKey key) {
-    if (isPredefined(key))
+    if (isPredefinedRoot(key))
         return reinterpret_cast<HKEY>(key->root);
     return reinterpret_cast<HKEY>(key);
 }
@@ -55,14 +51,7 @@ RegKey const kCurrentUserKey = &s_currentUser;
 RegKey const kUsersKey = &s_users;
 RegKey const kCurrentConfigKey = &s_currentConfig;
 
-int regConnect(const CStdStr& machine, RegKey predefinedRoot, RegKey& result) {
-    result = nullptr;
-    if (!predefinedRoot || !isPredefined(predefinedRoot))
-        return winerr::INVALID_HANDLE;
-    if (machine.empty()) {
-        result = predefinedRoot;
-        return winerr::SUCCESS;
-    }
+int connectRemote(const CStdStr& machine, RegKey predefinedRoot, RegKey& result) {
     HKEY remote = nullptr;
     const LONG error = ::RegConnectRegistryA(machine.c_str(), handleOf(predefinedRoot), &remote);
     if (error == ERROR_SUCCESS)
@@ -107,7 +96,7 @@ int regSetValue(RegKey key, const CStdStr& name, unsigned type, const void* data
 int regCloseKey(RegKey key) {
     if (!key)
         return winerr::INVALID_HANDLE;
-    if (isPredefined(key))
+    if (isPredefinedRoot(key))
         return winerr::SUCCESS;
     return static_cast<int>(::RegCloseKey(handleOf(key)));
 }

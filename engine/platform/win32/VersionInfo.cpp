@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "../../DebugLog.h"
+#include "../FaultReport.h"
 #include "../common/PeResource.h"
+#include "../common/VersionBlock.h"
 #include "Win32.h"
 
 namespace platform {
@@ -29,38 +30,8 @@ bool meansNoVersion(int error) {
 bool holdsTogether(const CStdStr& path, const char* function) {
     const common::VersionResource resource = common::readVersionResource(path);
     if (resource.status == common::ResourceStatus::Damaged)
-        KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
-                   "%s is a damaged program file (%s); it is taken to have no version.",
-                   path.c_str(), resource.defect);
+        reportDamagedProgram(path, resource.defect, function);
     return resource.status == common::ResourceStatus::Found;
-}
-
-// The block as the file stores it; GetFileVersionInfoA gives room beyond it
-// for the texts it converts, which is not part of the block.
-bool readBlock(const CStdStr& path, Block& block, const char* function) {
-    block.clear();
-    if (path.empty() || !holdsTogether(path, function))
-        return false;
-    DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    int error = size == 0 ? win32::lastError() : 0;
-    if (size != 0) {
-        block.resize(size);
-        if (!::GetFileVersionInfoA(path.c_str(), 0, size, block.data()))
-            error = win32::lastError();
-        else if (rootLength(block) < 6 || rootLength(block) > size)
-            error = ERROR_INVALID_DATA;
-    }
-    if (error == 0) {
-        block.resize(rootLength(block));
-        return true;
-    }
-    block.clear();
-    if (!meansNoVersion(error))
-        KENDRY_LOG(".\\VersionInfo.cpp", function, LOG_ERROR,
-                   "%s has no version that can be read (error %d); it is taken to have none.",
-                   path.c_str(), error);
-    return false;
 }
 
 // VerQueryValueA converts texts into the room after the block, which a block
@@ -81,14 +52,33 @@ bool query(const Block& block, const CStdStr& subBlock, Block& room, const void*
 
 } // namespace
 
-unsigned fileVersionInfoSize(const CStdStr& path) {
-    Block block;
-    readBlock(path, block, "platform::fileVersionInfoSize");
-    return static_cast<unsigned>(block.size());
-}
-
-bool fileVersionInfo(const CStdStr& path, std::vector<unsigned char>& block) {
-    return readBlock(path, block, "platform::fileVersionInfo");
+// The block as the file stores it; GetFileVersionInfoA gives room beyond it
+// for the texts it converts, which is not part of the block.
+bool readVersionBlock(const CStdStr& path, Block& block, const char* function) {
+    block.clear();
+    if (path.empty() || !holdsTogether(path, function))
+        return false;
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    int error = size == 0 ? win32::lastError() : 0;
+    if (size != 0) {
+        block.resize(size);
+        if (!::GetFileVersionInfoA(path.c_str(), 0, size, block.data()))
+            error = win32::lastError();
+        else if (rootLength(block) < 6 || rootLength(block) > size)
+            error = ERROR_INVALID_DATA;
+    }
+    if (error == 0) {
+        block.resize(rootLength(block));
+        return true;
+    }
+    block.clear();
+    if (!meansNoVersion(error))
+        KENDRY_REPORT_FAULT(
+            ".\\VersionInfo.cpp", function,
+            "%s has no version that can be read (error %d); it is taken to have none.",
+            path.c_str(), error);
+    return false;
 }
 
 bool queryVersionValue(const std::vector<unsigned char>& block, const CStdStr& subBlock,

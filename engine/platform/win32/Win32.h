@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../../CStdStr.h"
+#include "../CStdStr.h"
 
 namespace platform::win32 {
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "FileOpFixture.h"
 #include "InChild.h"
 #include "Registry.h"
 #include "SystemPath.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace FileOp;
+using file_op_fixture::FileOpTest;
 using platform::FileOperation;
 using testing_support::readFile;
 using testing_support::writeFile;
@@ -38,49 +40,6 @@ size_t countNoCase(const CStdStringList& list, const CStdStr& entry) {
 bool isPending(const CStdStr& entry) {
     return countNoCase(pendingRenames(), entry) == 1;
 }
-
-class FileOpTest : public ::testing::Test {
-protected:
-    FileOpTest() : m_tempFolder("TMPDIR", m_dir.file("temp").c_str()) {
-        fs::create_directories(m_dir.file("temp"));
-    }
-
-    std::string file(const std::string& relative) const { return m_dir.file(relative); }
-    CStdStr engine(const std::string& relative) const { return m_dir.enginePath(relative); }
-    PathObject path(const std::string& relative) const { return PathObject(engine(relative)); }
-    PathObject folder(const std::string& relative) const {
-        PathObject result;
-        result.setDirectory(engine(relative));
-        return result;
-    }
-
-    // Ages count from one moment, so that equal ages are equal times.
-    void setAge(const std::string& relative, int hours) {
-        fs::last_write_time(file(relative), m_now - std::chrono::hours(hours));
-    }
-
-    // The names in a folder, each with its content.
-    std::map<std::string, std::string> contentOf(const std::string& relative) const {
-        std::map<std::string, std::string> entries;
-        for (const auto& entry : fs::directory_iterator(file(relative)))
-            entries[entry.path().filename().string()] = readFile(entry.path().string());
-        return entries;
-    }
-
-    CStdStr currentFolder() const {
-        CStdStr now;
-        platform::getCurrentDirectory(now);
-        return now;
-    }
-
-    const fs::file_time_type m_now = fs::file_time_type::clock::now();
-    testing_support::TempDir m_dir;
-    testing_support::TempRegistry m_registry;
-    testing_support::LogCapture m_log;
-    // The temporary folder the engine sees: where the restart batch file goes.
-    testing_support::ScopedEnvironment m_tempFolder;
-    platform::FaultScope m_faults;
-};
 
 TEST_F(FileOpTest, DestinationThatWillNotBudgeIsReplacedAtRestart) {
     writeFile(file("src/driver.dll"), "new");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DebugLog.h"
+#include "LanguageFixtures.h"
 #include "LanguageTable.h"
 #include "TestSupport.h"
 #include "platform/Locale.h"
@@ -17,75 +18,7 @@ using testing_support::TempDir;
 using testing_support::utf16;
 using testing_support::writeFile;
 
-namespace {
-
-// The user's locale as the three variables give it; null leaves one unset.
-class Locale {
-public:
-    Locale(const char* all, const char* messages, const char* lang)
-        : m_all("LC_ALL", all), m_messages("LC_MESSAGES", messages), m_lang("LANG", lang) {}
-    explicit Locale(const char* lang) : Locale(nullptr, nullptr, lang) {}
-
-private:
-    ScopedEnvironment m_all;
-    ScopedEnvironment m_messages;
-    ScopedEnvironment m_lang;
-};
-
-class LoggerMask {
-public:
-    explicit LoggerMask(std::uint32_t mask) : m_saved(theDebugLogger) {
-        theDebugLogger = DebugLogger(mask);
-    }
-    ~LoggerMask() { theDebugLogger = m_saved; }
-
-private:
-    DebugLogger m_saved;
-};
-
-// A literal with the NUL bytes inside it.
-template <size_t N> std::string bytes(const char (&text)[N]) {
-    return std::string(text, N - 1);
-}
-
-CStdStringList listOf(std::initializer_list<const char*> names) {
-    CStdStringList list(SORTED_UNIQUE);
-    for (const char* name : names)
-        list.add(name);
-    return list;
-}
-
-std::string join(const CStdStringList& list) {
-    std::string text;
-    for (const CStdStr& name : list)
-        text += (text.empty() ? "" : ",") + name;
-    return text;
-}
-
-// A language folder built by the test: files by name and content.
-class LanguageFolder {
-public:
-    void add(const std::string& name, const std::string& content) {
-        writeFile(m_dir.file(name), content);
-    }
-    PathObject folder() const {
-        PathObject path;
-        path.setDirectory(m_dir.enginePath());
-        return path;
-    }
-    bool initialize(const char* requested) {
-        return NlsFile::InitializeFromFiles(folder(), requested);
-    }
-
-private:
-    TempDir m_dir;
-};
-
-} // namespace
-
-// --- locale tables ---
-
-// --- the user's locale ---
+using namespace language_fixtures;
 
 TEST(UserLocaleTest, ComesFromTheEnvironment) {
     struct Case {
@@ -115,7 +48,7 @@ TEST(UserLocaleTest, ComesFromTheEnvironment) {
         {nullptr, nullptr, "xx_YY", "xx_YY", 1033, 0},
     };
     for (const Case& c : cases) {
-        Locale locale(c.all, c.messages, c.lang);
+        UserLocale locale(c.all, c.messages, c.lang);
         const std::string label = c.lang ? c.lang : "(unset)";
         EXPECT_EQ(GetSystemLocaleName(), c.systemLocale) << label;
         EXPECT_EQ(platform::userDefaultLangId(), c.langId) << label;
@@ -125,7 +58,7 @@ TEST(UserLocaleTest, ComesFromTheEnvironment) {
 }
 
 TEST(UserLocaleTest, IsoNamesOfOtherLanguagesComeFromTheMap) {
-    Locale locale("C");
+    UserLocale locale("C");
     CStdStr name;
     EXPECT_TRUE(platform::localeIsoName(3084, platform::IsoName::Language, name));
     EXPECT_EQ(name, "fr");
@@ -135,10 +68,8 @@ TEST(UserLocaleTest, IsoNamesOfOtherLanguagesComeFromTheMap) {
     EXPECT_FALSE(platform::localeIsoName(4711, platform::IsoName::Language, name));
 }
 
-// --- choosing a language ---
-
 TEST(ChooseLanguageTest, PrefersTheNameThenItsEquivalentsThenItsLanguage) {
-    Locale locale("de_DE.UTF-8");
+    UserLocale locale("de_DE.UTF-8");
     struct Case {
         std::initializer_list<const char*> available;
         const char* wanted;
@@ -170,10 +101,8 @@ TEST(ChooseLanguageTest, PrefersTheNameThenItsEquivalentsThenItsLanguage) {
     }
 }
 
-// --- loading the texts ---
-
 TEST(NlsFileTest, LoadsTheUserLanguageWithCommonAndOemOverIt) {
-    Locale locale("de_DE.UTF-8");
+    UserLocale locale("de_DE.UTF-8");
     LanguageFolder nls;
     nls.add("de.nls", "[Global]\nTitle=Einrichtung\nOnlyDe=ja\nShared=de\n[Dialog]\nTitle=Inst\n");
     nls.add("en.nls", "[Global]\nTitle=Setup\nShared=en\n");

@@ -1,6 +1,6 @@
 // The processor clock of the resolver, in a program of its own: the clock is
 // measured once per process, and these cases need it unmeasured.
-#include "Resolver.h"
+#include "SystemVariables.h"
 
 #include <gtest/gtest.h>
 

@@ -9,47 +9,16 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "TextFileFixtures.h"
 
 using testing_support::LogCapture;
 using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+using namespace text_file_fixtures;
+
 namespace {
-
-// Conversions follow the locale's code page; pin it to Western European.
-class WesternLocale {
-public:
-    WesternLocale() {
-        if (const char* old = std::getenv("LC_ALL"))
-            m_old = old;
-        ::setenv("LC_ALL", "en_US.UTF-8", 1);
-    }
-    ~WesternLocale() {
-        if (m_old.empty())
-            ::unsetenv("LC_ALL");
-        else
-            ::setenv("LC_ALL", m_old.c_str(), 1);
-    }
-
-private:
-    std::string m_old;
-};
-
-std::string utf16(const std::u16string& text, bool mark = true) {
-    std::string bytes = mark ? "\xFF\xFE" : "";
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 long peakMemoryKiB() {
     struct rusage usage {};

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "TestSupport.h"
+#include "VersionFixtures.h"
 #include "platform/Files.h"
 
 using testing_support::LogCapture;
@@ -13,35 +14,9 @@ using testing_support::ScopedEnvironment;
 using testing_support::TempDir;
 using testing_support::writeFile;
 
+using namespace version_fixtures;
+
 namespace {
-
-std::string fixturePath(const std::string& name) {
-    return std::string(KENDRY_FIXTURES) + "/pe/" + name;
-}
-
-CStdStr fixture(const std::string& name) {
-    return platform::enginePath(fixturePath(name).c_str());
-}
-
-std::vector<unsigned char> versionBlock(const CStdStr& path) {
-    std::vector<unsigned char> block;
-    platform::fileVersionInfo(path, block);
-    return block;
-}
-
-// What a caller does with the block: the FileVersion of the first translation.
-CStdStr firstFileVersion(const std::vector<unsigned char>& block) {
-    std::vector<uint32_t> translations;
-    CStdStr version;
-    if (!platform::queryVersionValue(block, "\\VarFileInfo\\Translation", translations))
-        return "<no translation>";
-    const uint32_t languageFirst = translations[0] << 16 | translations[0] >> 16;
-    const CStdStr key = CStdStr::Formatted("\\StringFileInfo\\%08lx\\FileVersion",
-                                           static_cast<unsigned long>(languageFirst));
-    if (!platform::queryVersionValue(block, key, version))
-        return "<no FileVersion>";
-    return version;
-}
 
 // The code page here follows the locale variables.
 TEST(VersionInfoTest, TextsAreConvertedToTheAnsiCodePage) {

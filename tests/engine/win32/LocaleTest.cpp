@@ -11,7 +11,7 @@
 #include "LanguageTable.h"
 #include "NlsFile.h"
 #include "PathObject.h"
-#include "Resolver.h"
+#include "SystemVariables.h"
 #include "TestSupport.h"
 #include "platform/CodePage.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "Resolver.h"
+#include "SystemVariables.h"
 
 namespace {
 

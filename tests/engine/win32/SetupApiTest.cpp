@@ -14,6 +14,7 @@
 #include "platform/WinError.h"
 
 using namespace platform;
+using compress_fixtures::FaultGuard;
 using compress_fixtures::fixture;
 using compress_fixtures::original;
 using testing_support::engineForm;
@@ -27,30 +28,8 @@ namespace {
 // The error is the system expander's own, whichever it reports.
 constexpr int kAnyError = -1;
 
-struct FaultGuard {
-    ~FaultGuard() { setExpandFaults({}); }
-};
-
 CStdStr source(const char* name) {
     return engineForm(fixture(name));
-}
-
-TEST(SetupApiTest, TheLibraryOffersEveryCallUnlessTheSeamTakesItAway) {
-    FaultGuard guard;
-    EXPECT_TRUE(loadSetupApi());
-    for (SetupApiCall call : {SetupApiCall::CompressionInfoEx, SetupApiCall::CompressionInfo,
-                              SetupApiCall::DecompressOrCopyFile})
-        EXPECT_TRUE(setupApiOffers(call));
-
-    ExpandFaults faults;
-    faults.missingCalls = {SetupApiCall::CompressionInfoEx};
-    setExpandFaults(faults);
-    EXPECT_FALSE(setupApiOffers(SetupApiCall::CompressionInfoEx));
-    EXPECT_TRUE(setupApiOffers(SetupApiCall::CompressionInfo));
-    faults.setupApiMissing = true;
-    setExpandFaults(faults);
-    EXPECT_FALSE(loadSetupApi());
-    EXPECT_FALSE(setupApiOffers(SetupApiCall::DecompressOrCopyFile));
 }
 
 TEST(SetupApiTest, BothQueriesReportTypeAndSizesAndRefuseDamagedHeaders) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "OSInfo.h"
-#include "Resolver.h"
+#include "SystemVariables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CStdStr.h"
+#include "../CStdStr.h"
 
 #include <cstdio>
 #include <cstring>
