@@ -42,13 +42,17 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings
         this, wxID_ANY, DisplayFolder(strings.navDefaultDir, strings.language), wxDefaultPosition,
         FromDIP(wxSize(kPageWidth, 25)), wxTE_READONLY, wxDefaultValidator, "text");
     m_browseButton = MakePageButton(this, wxID_ANY, strings.language, strings.navButton1);
-    m_finishButton = MakePageButton(this, wxID_OK, strings.language, strings.navButton2);
-    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.navButton3);
+    // Made in reading order: the keyboard and screen readers go through a page's windows in the
+    // order they were made.
     m_progressGauge =
         new wxGauge(this, wxID_ANY, 5000, wxDefaultPosition, FromDIP(wxSize(kPageWidth, 20)),
                     wxGA_HORIZONTAL | wxGA_SMOOTH | wxNO_BORDER, wxDefaultValidator, "gauge");
     m_progressGauge->Show(false);
     m_footPane = MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, m_colours, CStdStr());
+    m_finishButton = MakePageButton(this, wxID_OK, strings.language, strings.navButton2);
+    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.navButton3);
+
+    m_headPane->LabelControl(m_pathText);
 
     main->Add(m_headPane, 0, wxEXPAND, 0);
     pathRow->Add(m_pathText, 0, wxALL, FromDIP(5));
