@@ -22,6 +22,15 @@ const int kGaugeFlags = wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN;
 // Often enough to look continuous.
 const std::chrono::milliseconds kProgressPaintInterval(40);
 
+// The folder cannot be typed into, but a person going through the page with the keyboard, or
+// with a screen reader, stops at it to hear which folder it is, as at any read-only field on
+// GTK. The toolkit's Windows port would pass over a read-only single line.
+class FolderField : public wxTextCtrl {
+public:
+    using wxTextCtrl::wxTextCtrl;
+    bool AcceptsFocusFromKeyboard() const override { return wxControl::AcceptsFocus(); }
+};
+
 } // namespace
 
 DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
@@ -38,7 +47,7 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings
 
     m_headPane =
         MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, m_colours, strings.navHead);
-    m_pathText = new wxTextCtrl(
+    m_pathText = new FolderField(
         this, wxID_ANY, DisplayFolder(strings.navDefaultDir, strings.language), wxDefaultPosition,
         FromDIP(wxSize(kPageWidth, 25)), wxTE_READONLY, wxDefaultValidator, "text");
     m_browseButton = MakePageButton(this, wxID_ANY, strings.language, strings.navButton1);
