@@ -22,6 +22,15 @@ const int kGaugeFlags = wxALL | wxEXPAND | wxRESERVE_SPACE_EVEN_IF_HIDDEN;
 // Often enough to look continuous.
 const std::chrono::milliseconds kProgressPaintInterval(40);
 
+// The folder cannot be typed into, but a person going through the page with the keyboard, or
+// with a screen reader, stops at it to hear which folder it is, as at any read-only field on
+// GTK. The toolkit's Windows port would pass over a read-only single line.
+class FolderField : public wxTextCtrl {
+public:
+    using wxTextCtrl::wxTextCtrl;
+    bool AcceptsFocusFromKeyboard() const override { return wxControl::AcceptsFocus(); }
+};
+
 } // namespace
 
 DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
@@ -38,17 +47,21 @@ DirDialog::DirDialog(wxWindow* parent, const wxString& title, const SetupStrings
 
     m_headPane =
         MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, m_colours, strings.navHead);
-    m_pathText = new wxTextCtrl(
+    m_pathText = new FolderField(
         this, wxID_ANY, DisplayFolder(strings.navDefaultDir, strings.language), wxDefaultPosition,
         FromDIP(wxSize(kPageWidth, 25)), wxTE_READONLY, wxDefaultValidator, "text");
     m_browseButton = MakePageButton(this, wxID_ANY, strings.language, strings.navButton1);
-    m_finishButton = MakePageButton(this, wxID_OK, strings.language, strings.navButton2);
-    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.navButton3);
+    // Made in reading order: the keyboard and screen readers go through a page's windows in the
+    // order they were made.
     m_progressGauge =
         new wxGauge(this, wxID_ANY, 5000, wxDefaultPosition, FromDIP(wxSize(kPageWidth, 20)),
                     wxGA_HORIZONTAL | wxGA_SMOOTH | wxNO_BORDER, wxDefaultValidator, "gauge");
     m_progressGauge->Show(false);
     m_footPane = MakeHtmlPane(this, FromDIP(kPageWidth), strings.language, m_colours, CStdStr());
+    m_finishButton = MakePageButton(this, wxID_OK, strings.language, strings.navButton2);
+    m_cancelButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.navButton3);
+
+    m_headPane->LabelControl(m_pathText);
 
     main->Add(m_headPane, 0, wxEXPAND, 0);
     pathRow->Add(m_pathText, 0, wxALL, FromDIP(5));

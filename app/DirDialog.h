@@ -7,7 +7,6 @@
 
 #include <wx/dialog.h>
 #include <wx/gauge.h>
-#include <wx/html/htmlwin.h>
 #include <wx/textctrl.h>
 
 #include "CopyObserver.h"
@@ -29,9 +28,9 @@ public:
     HtmlButton* GetFinishButton() const { return m_finishButton; }
     HtmlButton* GetCancelButton() const { return m_cancelButton; }
     wxTextCtrl* GetPathText() const { return m_pathText; }
-    wxHtmlWindow* GetHeadPane() const { return m_headPane; }
+    HtmlPane* GetHeadPane() const { return m_headPane; }
     wxGauge* GetProgressGauge() const { return m_progressGauge; }
-    wxHtmlWindow* GetFootPane() const { return m_footPane; }
+    HtmlPane* GetFootPane() const { return m_footPane; }
     const wxColour& GetTextColour() const { return m_colours.text; }
     const wxColour& GetPageBackgroundColour() const { return m_colours.background; }
 
@@ -69,9 +68,9 @@ private:
     HtmlButton* m_finishButton = nullptr;
     HtmlButton* m_cancelButton = nullptr;
     wxTextCtrl* m_pathText = nullptr;
-    wxHtmlWindow* m_headPane = nullptr;
+    HtmlPane* m_headPane = nullptr;
     wxGauge* m_progressGauge = nullptr;
-    wxHtmlWindow* m_footPane = nullptr;
+    HtmlPane* m_footPane = nullptr;
     // Kept because the copy builds the footer again for every file.
     PageColours m_colours;
     // A repaint for every file would cost more than the copy of a small file: the gauge's value

@@ -37,6 +37,8 @@ LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title, const Setu
     m_acceptButton = MakePageButton(this, wxID_OK, strings.language, strings.appButton1);
     m_declineButton = MakePageButton(this, wxID_CANCEL, strings.language, strings.appButton2);
 
+    m_headPane->LabelControl(m_licenceText);
+
     column->Add(m_headPane, 0, wxALL, FromDIP(5));
     column->Add(m_licenceText, 0, wxALL, FromDIP(5));
     column->Add(m_footPane, 0, wxALL, FromDIP(5));

@@ -5,10 +5,10 @@
 #include <string>
 
 #include <wx/dialog.h>
-#include <wx/html/htmlwin.h>
 #include <wx/textctrl.h>
 
 #include "HtmlButton.h"
+#include "HtmlPane.h"
 #include "SetupStrings.h"
 #include "platform/CStdStr.h"
 
@@ -22,8 +22,8 @@ public:
     HtmlButton* GetAcceptButton() const { return m_acceptButton; }
     HtmlButton* GetDeclineButton() const { return m_declineButton; }
     wxTextCtrl* GetLicenceText() const { return m_licenceText; }
-    wxHtmlWindow* GetHeadPane() const { return m_headPane; }
-    wxHtmlWindow* GetFootPane() const { return m_footPane; }
+    HtmlPane* GetHeadPane() const { return m_headPane; }
+    HtmlPane* GetFootPane() const { return m_footPane; }
 
 private:
     void OnAccept(wxCommandEvent& event);
@@ -34,8 +34,8 @@ private:
     HtmlButton* m_acceptButton = nullptr;
     HtmlButton* m_declineButton = nullptr;
     wxTextCtrl* m_licenceText = nullptr;
-    wxHtmlWindow* m_headPane = nullptr;
-    wxHtmlWindow* m_footPane = nullptr;
+    HtmlPane* m_headPane = nullptr;
+    HtmlPane* m_footPane = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

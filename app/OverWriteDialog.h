@@ -4,9 +4,9 @@
 // cancel. Shown modally; its modal result is the id of the answer's button.
 
 #include <wx/dialog.h>
-#include <wx/html/htmlwin.h>
 
 #include "HtmlButton.h"
+#include "HtmlPane.h"
 #include "SetupStrings.h"
 
 class OverWriteDialog : public wxDialog {
@@ -22,7 +22,7 @@ public:
     HtmlButton* GetNoButton() const { return m_noButton; }
     HtmlButton* GetNoToAllButton() const { return m_noToAllButton; }
     HtmlButton* GetCancelButton() const { return m_cancelButton; }
-    wxHtmlWindow* GetQuestionPane() const { return m_questionPane; }
+    HtmlPane* GetQuestionPane() const { return m_questionPane; }
 
     // Ends the modal loop with code; shown modeless, hides the dialog with it as result.
     void EndWith(int code);
@@ -36,7 +36,7 @@ private:
     HtmlButton* m_noButton = nullptr;
     HtmlButton* m_noToAllButton = nullptr;
     HtmlButton* m_cancelButton = nullptr;
-    wxHtmlWindow* m_questionPane = nullptr;
+    HtmlPane* m_questionPane = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -14,7 +14,7 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
-#include "AccessibleName.h"
+#include "Accessible.h"
 #include "Desktop.h"
 
 const wxEventTypeTag<wxCommandEvent> HTMLBUTTON_ENTER_EVENT(7900);
@@ -247,7 +247,7 @@ void HtmlButton::SetHtmlLabel(const wxString& html) {
     SetFace(m_labelFace, html);
     // The plain text serves the toolkit's sizing, GetLabel and screen readers.
     wxControl::SetLabel(CellText(m_labelFace->GetRoot()));
-    AccessibleName::Set(this, GetLabel());
+    Accessible::ShowAsButton(this, GetLabel(), [this] { Click(); });
 }
 
 void HtmlButton::SetHtmlHover(const wxString& html) {

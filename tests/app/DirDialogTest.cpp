@@ -152,6 +152,27 @@ TEST_F(DirDialogTest, FinishHasTheFocusAndIsTheDefault) {
     EXPECT_EQ(page->GetDefaultItem(), page->GetFinishButton());
 }
 
+// The order Tab follows: the page's windows that take the focus from the keyboard, in the
+// order of the page's children. The footer is a stop only while the copy shows a file in it.
+TEST_F(DirDialogTest, KeyboardGoesThroughThePageInReadingOrder) {
+    DirDialog* page = Open();
+    const auto stops = [page] {
+        std::vector<wxWindow*> found;
+        for (wxWindow* child : page->GetChildren()) {
+            if (child->CanAcceptFocusFromKeyboard())
+                found.push_back(child);
+        }
+        return found;
+    };
+    EXPECT_EQ(stops(), (std::vector<wxWindow*>{page->GetHeadPane(), page->GetPathText(),
+                                               page->GetBrowseButton(), page->GetFinishButton(),
+                                               page->GetCancelButton()}));
+    SetHtmlPaneText(page->GetFootPane(), "en", ReadPageColours(*page), "Copying a.txt");
+    EXPECT_EQ(stops(), (std::vector<wxWindow*>{page->GetHeadPane(), page->GetPathText(),
+                                               page->GetBrowseButton(), page->GetFootPane(),
+                                               page->GetFinishButton(), page->GetCancelButton()}));
+}
+
 TEST_F(DirDialogTest, ChooserStartsOnTheDefaultAndACancelRestoresIt) {
     auto* page = Open<AnsweredDirDialog>();
     page->answers = {Native("\\srv\\printers"), "", Native("\\home\\user\\drivers")};

@@ -306,6 +306,9 @@ public:
         return -1;
     }
 
+    // The run's process; -1 once it has been reaped.
+    pid_t pid() const { return m_pid; }
+
     // Whether the run still goes on after that time, as one that waits for the user does.
     bool runsOn(int timeoutMs) { return !endsWithin(timeoutMs); }
 

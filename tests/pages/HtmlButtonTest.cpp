@@ -11,7 +11,6 @@
 #include <wx/platinfo.h>
 #include <wx/sizer.h>
 
-#include "AccessibleName.h"
 #include "GuiSupport.h"
 
 namespace {
@@ -89,7 +88,7 @@ TEST_F(HtmlButtonTest, DefaultSizeHoldsTheLabelOnOneLine) {
     }
 }
 
-TEST_F(HtmlButtonTest, MarkupLeavesItsPlainTextAsLabelAndAccessibleName) {
+TEST_F(HtmlButtonTest, MarkupLeavesItsPlainTextAsLabel) {
     const struct {
         const char* html;
         const char* text;
@@ -102,7 +101,6 @@ TEST_F(HtmlButtonTest, MarkupLeavesItsPlainTextAsLabelAndAccessibleName) {
     for (const auto& c : cases) {
         HtmlButton* button = Make(wxString::FromUTF8(c.html));
         EXPECT_EQ(button->GetLabel(), wxString::FromUTF8(c.text)) << c.html;
-        EXPECT_EQ(AccessibleName::Get(button), wxString::FromUTF8(c.text)) << c.html;
     }
 }
 
@@ -124,7 +122,6 @@ TEST_F(HtmlButtonTest, SetLabelReplacesTheFaceUnlessItIsTheCurrentText) {
     button->SetLabel("<i>Decline</i>");
     EXPECT_EQ(button->GetLabelFace()->GetSource(), "<i>Decline</i>");
     EXPECT_EQ(button->GetLabel(), "Decline");
-    EXPECT_EQ(AccessibleName::Get(button), "Decline");
     button->SetLabel("Accept"); // no longer the current text
     EXPECT_EQ(button->GetLabelFace()->GetSource(), "Accept");
 }

@@ -52,7 +52,7 @@ TEST_F(HtmlPaneTest, TextsShowTheirRealCharacters) {
 
 TEST_F(HtmlPaneTest, NewTextReplacesTheOld) {
     const PageColours colours = ReadPageColours(*m_page);
-    wxHtmlWindow* pane = MakeHtmlPane(m_page, 300, "en", colours, "Copying 1 of 2");
+    HtmlPane* pane = MakeHtmlPane(m_page, 300, "en", colours, "Copying 1 of 2");
     SetHtmlPaneText(pane, "en", colours, "Copying 2 of 2");
     EXPECT_EQ(pane->ToText(), "Copying 2 of 2");
 }

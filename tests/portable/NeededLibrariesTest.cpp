@@ -31,7 +31,7 @@ const std::set<std::string> kOnEveryGtk3Desktop = {
     // GTK 3 and GDK, and the libraries they are built on
     "libgtk-3.so.0", "libgdk-3.so.0", "libglib-2.0.so.0", "libgobject-2.0.so.0", "libgio-2.0.so.0",
     "libpango-1.0.so.0", "libpangocairo-1.0.so.0", "libcairo.so.2", "libgdk_pixbuf-2.0.so.0",
-    "libX11.so.6", "libpng16.so.16", "libz.so.1"};
+    "libatk-1.0.so.0", "libX11.so.6", "libpng16.so.16", "libz.so.1"};
 
 TEST(NeededLibrariesTest, OnlyGlibcAndGtk3WithItsFoundationsAreAskedFor) {
     const std::vector<std::string> needed = neededLibraries(KENDRY_SETUP_PROGRAM);
