@@ -148,8 +148,7 @@ void DirDialog::startProgress(int total) {
 }
 
 void DirDialog::progress(int done) {
-    // Files that appeared after the count must not push the gauge past its end.
-    m_progressGauge->SetValue(std::min(done, m_progressGauge->GetRange()));
+    m_pendingProgress = done;
 }
 
 void DirDialog::footer(const CStdStr& text) {
@@ -163,8 +162,13 @@ void DirDialog::endProgress() {
     ShowProgressNow();
 }
 
-// The gauge already holds its value; the progress line is set only when it is about to be seen.
+// The gauge and the progress line are set only when they are about to be seen: each change of
+// the gauge asks the system to redraw it.
 void DirDialog::ShowProgressNow() {
+    // Files that appeared after the count must not push the gauge past its end.
+    const int value = std::min(m_pendingProgress, m_progressGauge->GetRange());
+    if (m_progressGauge->GetValue() != value)
+        m_progressGauge->SetValue(value);
     if (m_footerPending) {
         SetHtmlPaneText(m_footPane, m_strings.language, m_colours, m_pendingFooter);
         m_footerPending = false;

@@ -74,9 +74,10 @@ private:
     wxHtmlWindow* m_footPane = nullptr;
     // Kept because the copy builds the footer again for every file.
     PageColours m_colours;
-    // A repaint for every file would cost more than the copy of a small file: the progress line
-    // waits here, and the page paints at most every kProgressPaintInterval, each time with the
-    // line of the file handled last.
+    // A repaint for every file would cost more than the copy of a small file: the gauge's value
+    // and the progress line wait here, and the page paints at most every
+    // kProgressPaintInterval, each time with those of the file handled last.
+    int m_pendingProgress = 0;
     CStdStr m_pendingFooter;
     bool m_footerPending = false;
     std::chrono::steady_clock::time_point m_lastProgressPaint;

@@ -85,9 +85,13 @@ bool FileAction::createPath(const CStdStr& path) {
     // Files come folder by folder: the folder made for the last file stands for this one.
     if (!m_madeFolder.empty() && target.getDirectory() == m_madeFolder)
         return true;
-    if (FileOp::isDirectory(target, true)) {
+    const bool existed = FileOp::isDirectory(target, false);
+    if (existed || FileOp::isDirectory(target, true)) {
         m_madeFolder = target.getDirectory();
-        removeInterruptedCopies(m_madeFolder);
+        if (existed)
+            removeInterruptedCopies(m_madeFolder);
+        else
+            m_newFolders.noteMade(m_madeFolder);
         return true;
     }
     logLine("FileAction::createPath: failed to create path " + target.getDirectory() + ".");
@@ -106,12 +110,14 @@ bool FileAction::copyOne(const CStdStr& source, const CStdStr& destination, bool
         to.setName(from.getName());
     if (!createPath(to.getFullPath()))
         return copyFailed(from);
-    if (FileOp::fileExists(to)) {
+    if (!m_newFolders.surelyNew(to) && FileOp::fileExists(to)) {
         if (m_askOverwrite)
             takeAnswer(m_observer.askOverwrite(to.getName()));
         if (!m_overwrite || !sourceIsNewer(from, to))
             return true;
     }
+    // Even a copy that fails may leave the name taken.
+    m_newFolders.noteName(to);
     if (!FileOp::Copy(from, to, kCopyOptions))
         return copyFailed(from);
     if (sourceReadOnly)

@@ -6,6 +6,7 @@
 
 #include "CStdStr.h"
 #include "CopyObserver.h"
+#include "CreatedFolders.h"
 #include "PathObject.h"
 #include "SetupStrings.h"
 #include "platform/FileIdentity.h"
@@ -63,6 +64,8 @@ private:
 
     // The destination folder createPath made or found last.
     CStdStr m_madeFolder;
+    // What is known to be new below the destination, so that it need not be looked for.
+    CreatedFolders m_newFolders;
 
     CStdStr m_keptOut;
     platform::FileIdentity m_keptOutIdentity;

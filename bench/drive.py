@@ -26,10 +26,15 @@ def monotonic_file(path):
         return int(f.read().strip())
 
 
-def spawn(argv, env=None):
-    """Starts argv; returns the pid and the steady clock just before the start."""
+def spawn(argv, env=None, stderr=None, quiet=False):
+    """Starts argv, its standard error into the file stderr when given, its standard output
+    nowhere when quiet; returns the pid and the steady clock just before the start."""
+    actions = [(os.POSIX_SPAWN_DUP2, stderr.fileno(), 2)] if stderr else []
+    if quiet:
+        actions.append((os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0))
     start = time.monotonic_ns()
-    pid = os.posix_spawn(argv[0], argv, env if env is not None else os.environ)
+    pid = os.posix_spawn(argv[0], argv, env if env is not None else os.environ,
+                         file_actions=actions)
     return pid, start
 
 
@@ -52,20 +57,26 @@ def engine_path(path):
 
 class Package:
     """A package folder: the installer beside its Setup.ini, English texts, a licence, a payload
-    below Payload and a stand-in set-up program that notes when it starts."""
+    below Payload and a stand-in set-up program that notes when it starts. programs: the
+    installer and the stand-in to put into it (by default the Linux build's), and how engine
+    paths spell the package's folders."""
 
-    def __init__(self, root, build, hide_licence):
+    def __init__(self, root, build, hide_licence, programs=None, engine_form=None):
         self.root = root
         self.tmp = os.path.join(root, "tmp")
         self.payload = os.path.join(root, "Payload")
         self.stamp = os.path.join(self.tmp, "setup-started")
         self.hide_licence = hide_licence
+        self.engine_form = engine_form or engine_path
         self.runs = 0
         self.payload_listing = None
         os.makedirs(self.tmp)
         os.makedirs(self.payload)
-        shutil.copy2(os.path.join(build, "app", "setup"), os.path.join(root, "setup"))
-        shutil.copy2(os.path.join(build, "bench", "SetupStartStamp"), os.path.join(root, "stamp"))
+        if programs is None:
+            programs = {"setup": os.path.join(build, "app", "setup"),
+                        "stamp": os.path.join(build, "bench", "SetupStartStamp")}
+        for name, path in programs.items():
+            shutil.copy2(path, os.path.join(root, name))
         self.write("Install/Config/NLS/en.nls",
                    "[Global]\nDefaultFont=DejaVu Sans\nOverwriteFileTitle=Replace file\n"
                    "OverwriteFile=It exists. Replace it?\nYes=Yes\nYesToAll=Yes to All\nNo=No\n"
@@ -83,7 +94,7 @@ class Package:
             "Language=en", "Copydir=Payload", "App_Title=Licence page", "App_Head=Please read",
             "App_Foot=Accept?", "App_File=.\\licence.txt", "App_Button1=Accept",
             "App_Button2=Decline", "Nav_Title=Folder page", "Nav_Head=Where to?",
-            "Nav_Foot=Copying %s", "Nav_DefaultDir=" + engine_path(self.target),
+            "Nav_Foot=Copying %s", "Nav_DefaultDir=" + self.engine_form(self.target),
             "Nav_Button1=Browse", "Nav_Button2=Install", "Nav_Button3=Cancel",
             "InstallPath=%ExtrPath%\\stamp", "InstallPath64=%ExtrPath%\\stamp"
         ]
@@ -176,6 +187,24 @@ def first_paint(argv, env):
     return (painted - start) / 1e6
 
 
+def finish_on_folder_page(pid, timeout=30):
+    """Presses the finish key on the folder page of the run pid, once the page has settled and
+    taken the focus: the steady clock when the page was found, just before the key and once the
+    run had ended, and the run's exit status and peak resident memory in KiB."""
+    window = find_window(pid, "Folder page", timeout)
+    shown = time.monotonic_ns()
+    if not window:
+        os.kill(pid, 9)
+        wait(pid)
+        raise SystemExit("the folder page did not open")
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    pressed = time.monotonic_ns()
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    status, maxrss = wait(pid)
+    return shown, pressed, time.monotonic_ns(), status, maxrss
+
+
 def install(package):
     """One run of the installer driven to finish on the folder page: milliseconds from the finish
     key to the set-up program's start, and the installer's peak resident memory in KiB."""
@@ -184,17 +213,7 @@ def install(package):
     os.sync()
     pid, _ = spawn([os.path.join(package.root, "setup")],
                    package.environment({"KENDRY_SETUP_STARTED_STAMP": package.stamp}))
-    window = find_window(pid, "Folder page")
-    if not window:
-        os.kill(pid, 9)
-        wait(pid)
-        raise SystemExit("the folder page did not open")
-    # Let the page settle and take the focus before the clock starts.
-    time.sleep(0.3)
-    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
-    start = time.monotonic_ns()
-    subprocess.run(["xdotool", "key", "Return"], check=True)
-    status, maxrss = wait(pid)
+    _, start, _, status, maxrss = finish_on_folder_page(pid)
     try:
         started = monotonic_file(package.stamp)
     except (OSError, ValueError):
@@ -423,6 +442,177 @@ def bench_decompress(args, work):
             ms(r["MszipCabextract"]))
 
 
+# --- the Windows program and its peers under Wine ---------------------------------------------
+
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver64"
+
+# A peer installer of the common kind: one section that copies the package's payload folder into
+# the folder given with /D, silently.
+NSIS_SCRIPT = r"""Unicode true
+Target amd64-unicode
+Name "Payload"
+OutFile "{output}"
+InstallDir "$TEMP\Payload"
+RequestExecutionLevel user
+SilentInstall silent
+Section
+  SetOutPath "$INSTDIR"
+  CopyFiles /SILENT "$EXEDIR\Payload\*.*" "$INSTDIR"
+SectionEnd
+"""
+
+
+def wine_path(path):
+    """A Linux path as Windows programs under Wine reach it: the Linux tree is drive Z:."""
+    return "Z:" + path.replace("/", "\\")
+
+
+class Wine:
+    """A Wine prefix of the benchmark's own, fresh for each run of the benchmark, with its server
+    kept running from the first program to the last."""
+
+    def __init__(self, folder):
+        self.prefix = folder
+        self.env = dict(os.environ, WINEPREFIX=folder, WINELOADER=WINE, WINESERVER=WINESERVER,
+                        WINEDLLOVERRIDES="mscoree,mshtml=", WINEDEBUG="-all")
+        for k in [k for k in self.env if k.startswith("LC_")]:
+            del self.env[k]
+        self.env["LANG"] = "en_US.UTF-8"
+        prepare = dict(self.env, KENDRY_WINESERVER_LINGER="3600")
+        # Prepared on the display the programs use: a desktop started without one makes no windows.
+        subprocess.run([os.path.join(REPOSITORY, "tools", "wine", "run"), "--prefix", folder,
+                        "--prepare"], env=prepare, check=True)
+        # The virtual X server runs no window manager, and Wine waits two seconds for one to
+        # withdraw each top-level window a program hides (setup.exe hides its page as it ends):
+        # with nothing there to manage them, the prefix's windows are left unmanaged.
+        subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed",
+                        "/d", "N", "/f"], env=self.env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        user = output(["id", "-un"]).strip()
+        self.log_file = os.path.join(folder, "drive_c", "users", user, "Temp", "RuZidiv.log")
+
+    def run(self, argv, extra=None, stderr=None):
+        """Starts a Windows program: its pid and the steady clock just before the start. What it
+        prints (xcopy names the files it copied) would mix with the table."""
+        return spawn([WINE] + argv, dict(self.env, **(extra or {})), stderr, quiet=True)
+
+    def timed(self, argv):
+        """Milliseconds from the start of a program to its end."""
+        pid, start = self.run(argv)
+        status, _ = wait(pid)
+        if status != 0:
+            raise SystemExit("%s failed under Wine (status %d)" % (argv[0], status))
+        return (time.monotonic_ns() - start) / 1e6
+
+    def close(self):
+        subprocess.run([WINESERVER, "-k"], env=self.env)
+
+
+def windows_programs(args, work):
+    """setup.exe of the Windows build, a no-op set-up program made by the same cross compiler,
+    and the NSIS installer of the payload folder."""
+    stamp = os.path.join(work, "stamp.exe")
+    subprocess.run(["x86_64-w64-mingw32-g++-posix", "-O2", "-static", "-o", stamp,
+                    os.path.join(REPOSITORY, "bench", "SetupStartStamp.cpp")], check=True)
+    script = os.path.join(work, "payload.nsi")
+    with open(script, "w") as f:
+        f.write(NSIS_SCRIPT.format(output="nsis-installer.exe"))
+    subprocess.run(["makensis", "-V1", script], check=True, cwd=work, stdout=sys.stderr)
+    return {"setup.exe": os.path.join(args.windows_build, "app", "setup.exe"),
+            "stamp.exe": stamp, "nsis-installer.exe": os.path.join(work, "nsis-installer.exe")}
+
+
+def install_windows(package, wine):
+    """One whole run of setup.exe under Wine, driven as the Linux runs are: milliseconds from its
+    start to its end, less the time the page is left to settle before the finish key."""
+    package.next_target()
+    package.reset()
+    if os.path.exists(wine.log_file):
+        os.remove(wine.log_file)
+    pid, start = wine.run([os.path.join(package.root, "setup.exe")],
+                          {"KENDRY_SETUP_STARTED_STAMP": wine_path(package.stamp)})
+    shown, pressed, ended, status, _ = finish_on_folder_page(pid, timeout=120)
+    if not os.path.exists(package.stamp):
+        raise SystemExit("setup.exe did not start the set-up program (status %d)" % status)
+    return (shown - start + ended - pressed) / 1e6
+
+
+def nsis_install(package, wine):
+    target = package.next_target()
+    return wine.timed([os.path.join(package.root, "nsis-installer.exe"), "/S",
+                       "/D=" + wine_path(target)])
+
+
+def xcopy(package, wine):
+    target = package.next_target()
+    return wine.timed(["xcopy", "/E", "/I", "/Q", "/Y", wine_path(package.payload),
+                       wine_path(target)])
+
+
+WINDOWS_PROGRAMS = [("setup.exe", install_windows), ("NSIS installer", nsis_install),
+                    ("xcopy /E", xcopy)]
+
+
+def windows_rounds(package, wine, runs):
+    """runs rounds of the three programs in turn, each into a fresh destination that is checked
+    and removed once measured: the times of each."""
+    times = {name: [] for name, _ in WINDOWS_PROGRAMS}
+    for _ in range(runs):
+        for name, run in WINDOWS_PROGRAMS:
+            times[name].append(run(package, wine))
+            package.check(package.target)
+            shutil.rmtree(package.target, ignore_errors=True)
+    return {name: statistics.median(values) for name, values in times.items()}, times
+
+
+def bench_windows(args, work):
+    """setup.exe's whole run under Wine against an NSIS installer and xcopy on the same payload,
+    everything on tmpfs; runs on an empty payload give each program's start-up."""
+    if not args.windows_build:
+        raise SystemExit("the windows rows need a Windows build: bench/run --windows")
+    if file_system(args.tmpfs) != "tmpfs":
+        raise SystemExit("%s is not on tmpfs; choose a folder that is with --tmpfs" % args.tmpfs)
+    memory = tempfile.mkdtemp(prefix="kendry-bench-", dir=args.tmpfs)
+    wine = None
+    try:
+        programs = windows_programs(args, memory)
+        wine = Wine(os.path.join(memory, "wine-prefix"))
+        packages = {}
+        for kind, count in (("empty", 0), ("payload", args.small_files)):
+            package = Package(os.path.join(memory, kind), None, hide_licence=True,
+                              programs=programs, engine_form=wine_path)
+            fill_small_files(package.payload, count, 100, largest=3072)
+            packages[kind] = package
+        # One round first, so that every program and the payload are in the page cache.
+        windows_rounds(packages["payload"], wine, 1)
+        empty, empty_times = windows_rounds(packages["empty"], wine, args.windows_runs)
+        whole, whole_times = windows_rounds(packages["payload"], wine, args.windows_runs)
+        report_windows(args, whole, empty)
+        for name, _ in WINDOWS_PROGRAMS:
+            log("windows %s: payload %s, empty %s" % (
+                name, sorted(round(x) for x in whole_times[name]),
+                sorted(round(x) for x in empty_times[name])))
+    finally:
+        if wine:
+            wine.close()
+        shutil.rmtree(memory, ignore_errors=True)
+
+
+def report_windows(args, whole, empty):
+    files = "%d files" % args.small_files
+    for peer, aim in (("NSIS installer", 0.8), ("xcopy /E", 2.0)):
+        row("windows: copy, %s under Wine" % files, "setup.exe whole run", peer, "ms",
+            whole["setup.exe"], whole[peer], aim=aim)
+    for peer in ("NSIS installer", "xcopy /E"):
+        row("windows: start-up, empty payload", "setup.exe whole run", peer, "ms",
+            empty["setup.exe"], empty[peer])
+    for peer in ("NSIS installer", "xcopy /E"):
+        row("windows: copy less start-up", "setup.exe", peer, "ms",
+            whole["setup.exe"] - empty["setup.exe"], whole[peer] - empty[peer])
+
+
 BENCHES = {
     "startup": bench_startup,
     "copy-small": bench_copy_small,
@@ -432,7 +622,10 @@ BENCHES = {
     "ini": bench_ini,
     "file-copy": bench_file_copy,
     "decompress": bench_decompress,
+    "windows": bench_windows,
 }
+# The windows rows run when bench/run is given --windows (or asked for by name).
+DEFAULT_BENCHES = [name for name in BENCHES if name != "windows"]
 
 
 def machine_note(folder):
@@ -450,7 +643,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--quick", action="store_true",
                         help="fewer repetitions (start-up 3, copies 1, a 256 MiB big file)")
-    parser.add_argument("--only", default=",".join(BENCHES),
+    parser.add_argument("--only", default=None,
                         help="comma-separated benchmarks: " + ", ".join(BENCHES))
     parser.add_argument("--msexpand", action="store_true",
                         help="also expand with msexpand (minutes) as the SZDD reference")
@@ -458,7 +651,15 @@ def main():
                         help="a folder on tmpfs for copy-tmpfs (default /dev/shm)")
     parser.add_argument("--flat-files", default="1000,10000,100000",
                         help="the folder sizes of copy-flat (default 1000,10000,100000)")
+    parser.add_argument("--windows-build", default=None,
+                        help="the Windows build whose setup.exe the windows rows run")
+    parser.add_argument("--windows-runs", type=int, default=None,
+                        help="rounds of the windows rows (default 5, 1 with --quick)")
     args = parser.parse_args()
+    if args.only is None:
+        args.only = ",".join(DEFAULT_BENCHES + (["windows"] if args.windows_build else []))
+    if args.windows_runs is None:
+        args.windows_runs = 1 if args.quick else 5
     args.startup_runs = 3 if args.quick else 10
     args.copy_runs = 1 if args.quick else 5
     args.small_files = 10000
@@ -474,6 +675,9 @@ def main():
             log("=== %s (%s)" % (name, time.strftime("%H:%M:%S")))
             BENCHES[name](args, work)
         note = machine_note(os.path.dirname(work))
+        if "windows" in chosen:
+            note += " The windows rows on %s (%s), Wine %s." % (
+                file_system(args.tmpfs), args.tmpfs, output([WINE, "--version"]).strip())
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print_table(note)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -32,23 +33,38 @@ namespace {
 // Used when there is no window to measure a native button against.
 const wxSize kUsualContentMargins(3, 3);
 
-// The desktop theme's push-button content margins: a real button's natural size less its
-// text. The renderer draws push buttons but does not tell their margins.
-wxSize ThemeContentMargins(wxWindow* parent) {
-    static wxSize margins = wxDefaultSize;
-    if (margins == wxDefaultSize && parent) {
-        const wxString probe('M', 16); // wider than the theme's minimum button width
-        wxButton* button = new wxButton;
-        button->Hide();
-        if (button->Create(parent, wxID_ANY, probe)) {
-            const wxSize best = button->GetBestSize();
-            const wxSize text = button->GetTextExtent(probe);
-            margins =
-                wxSize(std::max(0, (best.x - text.x) / 2), std::max(0, (best.y - text.y) / 2));
-        }
-        button->Destroy();
+// A real button's natural size less its text, on the parent's monitor.
+wxSize MeasureContentMargins(wxWindow* parent) {
+    const wxString probe('M', 16); // wider than the theme's minimum button width
+    wxSize margins = kUsualContentMargins;
+    wxButton* button = new wxButton;
+    button->Hide();
+    if (button->Create(parent, wxID_ANY, probe)) {
+        const wxSize best = button->GetBestSize();
+        const wxSize text = button->GetTextExtent(probe);
+        margins = wxSize(std::max(0, (best.x - text.x) / 2), std::max(0, (best.y - text.y) / 2));
     }
-    return margins == wxDefaultSize ? kUsualContentMargins : margins;
+    button->Destroy();
+    return margins;
+}
+
+// The desktop theme's push-button content margins. The renderer draws push buttons but does not
+// tell their margins. They grow with the monitor's scaling, so they are kept per scaling.
+wxSize ThemeContentMargins(wxWindow* parent) {
+    if (!parent)
+        return kUsualContentMargins;
+    static std::map<int, wxSize> byDpi;
+    const int dpi = parent->GetDPI().y;
+    auto found = byDpi.find(dpi);
+    if (found == byDpi.end())
+        found = byDpi.emplace(dpi, MeasureContentMargins(parent)).first;
+    return found->second;
+}
+
+// How far a label narrower or lower than the space it is drawn in moves into the middle; none
+// when it keeps to the near edge.
+int CentringShift(int space, int extent, bool nearEdge) {
+    return nearEdge || space <= extent ? 0 : (space - extent) / 2;
 }
 
 // Fills pixels the way GDI draws lines: straight, one pixel wide, the end point left out.
@@ -152,7 +168,8 @@ bool HtmlButton::Create(wxWindow* parent, wxWindowID id, const wxString& label, 
     m_parser->SetFS(m_fileSystem.get());
 
     wxSize initialSize = size;
-    if (size.x == wxDefaultCoord || size.y == wxDefaultCoord) {
+    m_sizedByLabel = size.x == wxDefaultCoord || size.y == wxDefaultCoord;
+    if (m_sizedByLabel) {
         wxControl::SetLabel(CellText(MakeFace(label)->GetRoot()));
         initialSize = GetBestSize();
     }
@@ -192,9 +209,10 @@ std::unique_ptr<HtmlButtonCell> HtmlButton::MakeFace(const wxString& html) {
     m_backgroundImage = wxImage();
     UpdateParserFonts();
     // The parser measures the words as it makes their cells; a window's device context is
-    // held only that long (on Windows a shared, scarce handle).
+    // held only that long (on Windows a shared, scarce handle). It scales the fonts to the
+    // window's monitor itself; lengths in the HTML are design pixels.
     wxClientDC measuring(this);
-    m_parser->SetDC(&measuring, 1.0);
+    m_parser->SetDC(&measuring, Desktop::PixelScale(*this), 1.0);
     wxObject* product = m_parser->Parse(html);
     m_parser->SetDC(nullptr, 1.0);
     wxHtmlContainerCell* root = dynamic_cast<wxHtmlContainerCell*>(product);
@@ -270,14 +288,30 @@ void HtmlButton::SetLabel(const wxString& label) {
 bool HtmlButton::SetFont(const wxFont& font) {
     if (!font.IsOk() || !wxControl::SetFont(font))
         return false;
+    RebuildFaces();
+    return true;
+}
+
+void HtmlButton::RebuildFaces() {
     if (!m_parser)
-        return true;
+        return;
     for (std::unique_ptr<HtmlButtonCell>* face :
          {&m_labelFace, &m_focusFace, &m_hoverFace, &m_disabledFace, &m_selectedFace}) {
         if (*face)
             SetFace(*face, (*face)->GetSource());
     }
-    return true;
+}
+
+// The faces were measured in the old monitor's pixels; the page lays the button out again once
+// every child has had this event.
+void HtmlButton::OnDpiChanged(wxDPIChangedEvent& event) {
+    InvalidateBestSize();
+    if (m_sizedByLabel)
+        SetInitialSize(GetBestSize());
+    else
+        SetSize(event.Scale(GetSize()));
+    RebuildFaces();
+    event.Skip();
 }
 
 bool HtmlButton::SetBackgroundColour(const wxColour& colour) {
@@ -302,7 +336,7 @@ void HtmlButton::ResetGreyBrush() {
 
 int HtmlButton::LayoutWidth() const {
     // Fixed when the face is set; a later resize keeps the layout.
-    return std::max(0, GetSize().x - 8);
+    return std::max(0, GetSize().x - FromDIP(8));
 }
 
 bool HtmlButton::IsThemed() const {
@@ -376,6 +410,8 @@ void HtmlButton::DrawItem(wxDC& dc, const wxSize& size, const ItemState& state) 
     if (size.x <= 0 || size.y <= 0)
         return;
     wxBitmap canvas(size.x, size.y);
+    // The canvas's fonts come out at the size the parser measured them on the window.
+    canvas.SetScaleFactor(Desktop::PixelScale(*this));
     wxRect content;
     {
         wxMemoryDC canvasDC(canvas);
@@ -441,7 +477,7 @@ HtmlButton::ContentBox HtmlButton::DrawThemedFrame(wxDC& dc, const wxSize& size,
 HtmlButton::ContentBox HtmlButton::DrawClassicFrame(wxDC& dc, const wxSize& size,
                                                     const ItemState& state) {
     ContentBox box;
-    const int margin = HasFlag(HB_FOCUS_MARGIN) ? 3 : 0;
+    const int margin = HasFlag(HB_FOCUS_MARGIN) ? FromDIP(3) : 0;
     if (HasFlag(HB_AUTODRAW)) {
         box.pressShift = state.pressed ? 1 : 0;
         DrawButtonFrame(dc, 0, 0, size.x, size.y, state.pressed);
@@ -512,13 +548,13 @@ void HtmlButton::DrawHtml(wxDC& dc, const ContentBox& box) {
     wxHtmlContainerCell* root = m_currentFace ? m_currentFace->GetRoot() : nullptr;
     if (!root)
         return;
-    // Centred in the content as it is unpressed, so that a press moves the HTML down too.
-    const int height = root->GetHeight();
-    const int available = box.rect.height + 2 * box.pressShift;
-    int y = box.offset.y + 1;
-    if (!HasFlag(wxBU_TOP) && available > height)
-        y += (available - height) / 2;
-    m_faceOrigin = wxPoint(box.offset.x + 1, y);
+    // Centred in the content as it is unpressed, so that a press moves the HTML too. A label
+    // that wraps is as wide as the layout.
+    const wxSize space = box.rect.GetSize() + wxSize(2 * box.pressShift, 2 * box.pressShift);
+    const int width = std::min(root->GetMaxTotalWidth(), root->GetWidth());
+    const int x = CentringShift(space.x, width, HasFlag(wxBU_LEFT));
+    const int y = CentringShift(space.y, root->GetHeight(), HasFlag(wxBU_TOP));
+    m_faceOrigin = wxPoint(box.offset.x + 1 + x, box.offset.y + 1 + y);
 
     wxHtmlRenderingInfo info;
     wxDefaultHtmlRenderingStyle style;
@@ -701,7 +737,7 @@ wxSize HtmlButton::DoGetBestSize() const {
     // A native push button's size for the plain text, never below the toolkit's default.
     const wxSize margins = ThemeContentMargins(GetParent());
     wxSize best = GetTextExtent(GetLabel()) + wxSize(2 * margins.x, 2 * margins.y);
-    best.IncTo(wxButton::GetDefaultSize());
+    best.IncTo(wxButton::GetDefaultSize(GetParent()));
     return best;
 }
 
@@ -722,4 +758,5 @@ wxBEGIN_EVENT_TABLE(HtmlButton, wxControl)
     EVT_KEY_UP(HtmlButton::OnKeyUp)
     EVT_SET_FOCUS(HtmlButton::OnFocusChange)
     EVT_KILL_FOCUS(HtmlButton::OnFocusChange)
+    EVT_DPI_CHANGED(HtmlButton::OnDpiChanged)
 wxEND_EVENT_TABLE()

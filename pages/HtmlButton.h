@@ -16,8 +16,8 @@
 #include <wx/html/winpars.h>
 #include <wx/image.h>
 
-// Style bits; the alignment bits are wx's own (wxBU_TOP draws the HTML at the top,
-// wxBU_BOTTOM scales a background image to the button).
+// Style bits; the alignment bits are wx's own (wxBU_LEFT and wxBU_TOP draw the HTML at the left
+// and the top instead of centred, wxBU_BOTTOM scales a background image to the button).
 enum {
     HB_AUTODRAW = 0x0004,        // draw the frame; classic contents move 1 pixel while pressed
     HB_CREATE_DISABLED = 0x0010, // start disabled, and never grey the button out
@@ -139,6 +139,7 @@ private:
 
     std::unique_ptr<HtmlButtonCell> MakeFace(const wxString& html);
     void SetFace(std::unique_ptr<HtmlButtonCell>& face, const wxString& html);
+    void RebuildFaces();
     void UpdateParserFonts();
     void ResetGreyBrush();
     int LayoutWidth() const;
@@ -164,6 +165,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnFocusChange(wxFocusEvent& event);
+    void OnDpiChanged(wxDPIChangedEvent& event);
 
     wxBrush m_greyBrush;
     // The parser reads files through its own file system; declared first so that it outlives
@@ -184,6 +186,8 @@ private:
     bool m_mouseDown = false;
     bool m_mouseInside = false;
     bool m_keyDown = false;
+    // Created without a size: the label's natural size at every scaling.
+    bool m_sizedByLabel = false;
 
     wxDECLARE_DYNAMIC_CLASS(HtmlButton);
     wxDECLARE_EVENT_TABLE();

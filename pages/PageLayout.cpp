@@ -14,14 +14,36 @@ HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& languag
                           wxDefaultValidator, "button");
 }
 
+namespace {
+
+// The page at its natural size, which is also the smallest it may be made.
+void FitPage(wxDialog& page) {
+    page.GetSizer()->SetSizeHints(&page);
+    page.GetSizer()->Fit(&page);
+}
+
+// On a monitor with another scaling every child has grown or shrunk by then, and the toolkit has
+// put the page into the place the system proposed, sized by the old size's proportion. The page
+// takes its natural size again around the middle of that place, so that it stays on the monitor.
+void RefitAroundItsMiddle(wxDialog& page) {
+    const wxPoint middle = page.GetRect().GetPosition() + page.GetSize() / 2;
+    FitPage(page);
+    page.Move(middle - page.GetSize() / 2);
+}
+
+} // namespace
+
 void FinishPage(wxDialog& page, wxSizer* layout, HtmlButton* defaultButton) {
     page.SetSizer(layout);
-    layout->SetSizeHints(&page);
-    layout->Fit(&page);
+    FitPage(page);
     defaultButton->SetFocus();
     defaultButton->SetDefault();
     PageKeys::Attach(&page);
     page.Centre(wxBOTH | wxCENTRE_ON_SCREEN);
+    page.Bind(wxEVT_DPI_CHANGED, [&page](wxDPIChangedEvent& event) {
+        event.Skip();
+        page.CallAfter([&page] { RefitAroundItsMiddle(page); });
+    });
 }
 
 void closeParentPage(wxWindow& page) {

@@ -13,7 +13,8 @@ HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& languag
                            const CStdStr& label);
 
 // The end of every page's making: laid out at its natural size by its sizer, the button given
-// the focus and Enter, the page's keys attached, centred on the screen.
+// the focus and Enter, the page's keys attached, centred on the screen. On a monitor with another
+// scaling it is laid out again.
 void FinishPage(wxDialog& page, wxSizer* layout, HtmlButton* defaultButton);
 
 // How a page ends the run: it asks its parent to close. A run's pages hang from one hidden root,

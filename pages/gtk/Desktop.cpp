@@ -14,4 +14,8 @@ void OpenLink(const wxString& target) {
     wxLaunchDefaultBrowser(target);
 }
 
+double PixelScale(const wxWindow&) {
+    return 1.0;
+}
+
 } // namespace Desktop

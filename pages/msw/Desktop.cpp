@@ -15,4 +15,8 @@ void OpenLink(const wxString& target) {
     ::ShellExecuteW(nullptr, L"open", target.wc_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+double PixelScale(const wxWindow& window) {
+    return window.GetDPIScaleFactor();
+}
+
 } // namespace Desktop

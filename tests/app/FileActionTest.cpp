@@ -211,6 +211,22 @@ TEST_F(FileActionTest, FilesThatFailAreLoggedAndCountedAndTheWalkGoesOn) {
     EXPECT_EQ(m_copy.copyCount(), 4);
 }
 
+// A folder the copy made held nothing before, but the system matches names ignoring case: a
+// second name that differs from one already copied there only in case is asked about.
+TEST_F(FileActionTest, ANameTheCopyWroteIntoAFolderItMadeIsAskedAboutAsAnExistingOne) {
+    writeFile(m_folders.source("Sub/Readme.txt"), "first");
+    writeFile(m_folders.source("Sub/README.TXT"), "second");
+    writeFile(m_folders.source("Sub/other.txt"), "other");
+    m_page.answers = {OVERWRITE_NO};
+
+    EXPECT_TRUE(CopyTree());
+    ASSERT_EQ(m_page.asked.size(), 1u);
+    EXPECT_TRUE(CStdStr(m_page.asked[0]).EqualsNoCase("readme.txt"));
+    EXPECT_EQ(testing_support::entriesOf(m_folders.target("Sub")),
+              (std::set<std::string>{m_page.asked[0] == "Readme.txt" ? "README.TXT" : "Readme.txt",
+                                     "other.txt"}));
+}
+
 TEST_F(FileActionTest, ACopyIntoAFolderTakesTheSourcesName) {
     writeFile(m_folders.source("a.txt"), "a");
     EXPECT_TRUE(

@@ -243,6 +243,8 @@ struct RunOptions {
     std::string workingDirectory;
     // A file that takes the run's standard error (Wine's traces); empty to keep the test's.
     std::string errorFile;
+    // The Wine prefix the Windows program runs in; empty for the build's own.
+    std::string winePrefix;
 };
 
 // The program started from the package folder.
@@ -264,7 +266,9 @@ public:
                 environment.push_back(variable);
         }
         if (underWine())
-            start({KENDRY_WINE_RUN, "--prefix", KENDRY_WINE_PREFIX, package.file("setup.exe")},
+            start({KENDRY_WINE_RUN, "--prefix",
+                   options.winePrefix.empty() ? KENDRY_WINE_PREFIX : options.winePrefix,
+                   package.file("setup.exe")},
                   environment, options);
         else
             start({package.file("setup")}, environment, options);

@@ -40,7 +40,7 @@ struct Layout {
     std::uint8_t folderReserve = 0;
 };
 
-void put(std::string& bytes, std::uint32_t value, int size) {
+void put(std::string& bytes, std::uint64_t value, int size) {
     for (int at = 0; at < size; ++at)
         bytes += static_cast<char>(value >> (8 * at) & 0xFF);
 }

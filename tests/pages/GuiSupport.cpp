@@ -1,5 +1,6 @@
 #include "GuiSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -62,16 +63,46 @@ wxImage RenderButton(HtmlButton& button, const HtmlButton::ItemState& state) {
     return bitmap.ConvertToImage();
 }
 
-wxRect FindColour(const wxImage& image, const wxColour& colour) {
-    wxRect found;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            if (image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
-                image.GetBlue(x, y) == colour.Blue())
-                found = found.IsEmpty() ? wxRect(x, y, 1, 1) : found.Union(wxRect(x, y, 1, 1));
+namespace {
+
+// The smallest rectangle within area holding every pixel for which found(x, y) holds.
+wxRect FindPixels(const wxImage& image, const wxRect& area,
+                  const std::function<bool(int, int)>& found) {
+    const wxRect inside = area.Intersect(wxRect(image.GetSize()));
+    wxRect bounds;
+    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y) {
+        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x) {
+            if (found(x, y))
+                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
         }
     }
-    return found;
+    return bounds;
+}
+
+bool SamePixel(const wxImage& a, const wxImage& b, int x, int y) {
+    return a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
+           a.GetBlue(x, y) == b.GetBlue(x, y);
+}
+
+} // namespace
+
+wxRect FindColour(const wxImage& image, const wxColour& colour) {
+    return FindPixels(image, wxRect(image.GetSize()), [&](int x, int y) {
+        return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+               image.GetBlue(x, y) == colour.Blue();
+    });
+}
+
+wxRect FindInk(const wxImage& image, const wxRect& area) {
+    // Darker than a light grey in every channel: the text with the edges that smooth it (a dot
+    // is little else), not a button's light face or a coloured default frame.
+    return FindPixels(image, area, [&](int x, int y) {
+        return std::max({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 192;
+    });
+}
+
+wxRect FindChanges(const wxImage& before, const wxImage& after, const wxRect& area) {
+    return FindPixels(before, area, [&](int x, int y) { return !SamePixel(before, after, x, y); });
 }
 
 wxPoint LinkCentre(const wxImage& image) {

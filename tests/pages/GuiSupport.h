@@ -22,3 +22,9 @@ wxImage RenderButton(HtmlButton& button, const HtmlButton::ItemState& state);
 wxRect FindColour(const wxImage& image, const wxColour& colour);
 // The middle of the label's link text: the pixels in the HTML engine's link colour.
 wxPoint LinkCentre(const wxImage& image);
+// The smallest rectangle within area holding every dark pixel, where text is drawn in the
+// default colour; empty when there is none.
+wxRect FindInk(const wxImage& image, const wxRect& area);
+// The smallest rectangle within area holding every pixel that differs between two images of one
+// size; empty when none does.
+wxRect FindChanges(const wxImage& before, const wxImage& after, const wxRect& area);

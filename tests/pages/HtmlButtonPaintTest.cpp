@@ -3,9 +3,11 @@
 #include "HtmlButton.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/platinfo.h>
 #include <wx/settings.h>
 
 #include "GuiSupport.h"
@@ -57,6 +59,32 @@ wxColour Pixel(const wxImage& image, int x, int y) {
 bool SamePixels(const wxImage& a, const wxImage& b) {
     return a.GetSize() == b.GetSize() &&
            std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// A button on a monitor of its own, moved to another scaling as a window is moved: the new
+// scaling first, then the toolkit's handling of the change.
+class ButtonOnMonitor : public HtmlButton {
+public:
+    explicit ButtonOnMonitor(int dpi) : m_dpi(dpi, dpi) {}
+    wxSize GetDPI() const override { return m_dpi; }
+    void MoveToMonitor(int dpi) {
+        const wxSize old = std::exchange(m_dpi, wxSize(dpi, dpi));
+#ifdef __WXMSW__
+        MSWUpdateOnDPIChange(old, m_dpi);
+#else
+        wxDPIChangedEvent changed(old, m_dpi);
+        changed.SetEventObject(this);
+        ProcessWindowEvent(changed);
+#endif
+    }
+
+private:
+    wxSize m_dpi;
+};
+
+wxRect LabelInk(HtmlButton& button) {
+    return FindInk(RenderButton(button, State()),
+                   wxRect(button.GetSize()).Deflate(button.FromDIP(2)));
 }
 
 class HtmlButtonPaintTest : public testing::Test {
@@ -189,22 +217,32 @@ TEST_F(HtmlButtonPaintTest, NoFocusRectangleWithoutTheFocusMargin) {
                            Render(button, State(), "no-margin-normal")));
 }
 
-TEST_F(HtmlButtonPaintTest, HtmlIsCentredVerticallyUnlessTopAlignedOrTooTall) {
-    const wxSize tall(80, 60);
-    const wxRect centred =
-        FindColour(Render(Make(Block("#0000ff"), kClassic, tall), State(), "centred"), *wxBLUE);
-    const wxRect top = FindColour(
-        Render(Make(Block("#0000ff"), kClassic | wxBU_TOP, tall), State(), "top"), *wxBLUE);
+TEST_F(HtmlButtonPaintTest, HtmlIsCentredUnlessAlignedLeftOrTopOrLargerThanTheContent) {
+    const wxSize size(80, 60);
+    const auto blockIn = [&](const wxString& label, long style, const wxString& name) {
+        return FindColour(Render(Make(label, style, size), State(), name), *wxBLUE);
+    };
+    // Drawn one pixel inside the 3-pixel margin; the content spans 75 columns and 55 rows.
+    const wxRect centred = blockIn(Block("#0000ff"), kClassic, "centred");
     ASSERT_FALSE(centred.IsEmpty());
-    ASSERT_FALSE(top.IsEmpty());
-    EXPECT_EQ(top.x, centred.x);
-    // Drawn one pixel inside the 3-pixel margin; the content spans rows 3 to 58.
-    EXPECT_EQ(top.y, 4);
-    EXPECT_EQ(centred.y, top.y + (tall.y + 1 - 6 - centred.height) / 2);
+    EXPECT_EQ(centred.x, 4 + (75 - centred.width) / 2);
+    EXPECT_EQ(centred.y, 4 + (55 - centred.height) / 2);
 
-    const wxRect tooTall =
-        FindColour(Render(Make(Block("#0000ff", 6), kClassic, tall), State(), "too-tall"), *wxBLUE);
-    EXPECT_EQ(tooTall.y, top.y);
+    const wxString wide = "<table cellspacing=0 cellpadding=0 border=0 bgcolor=#0000ff><tr>"
+                          "<td width=90>&nbsp;</td></tr></table>";
+    const struct {
+        const char* name;
+        wxString label;
+        long style;
+        wxPoint corner;
+    } cases[] = {
+        {"left", Block("#0000ff"), kClassic | wxBU_LEFT, wxPoint(4, centred.y)},
+        {"top", Block("#0000ff"), kClassic | wxBU_TOP, wxPoint(centred.x, 4)},
+        {"too-tall", Block("#0000ff", 6), kClassic, wxPoint(centred.x, 4)},
+        {"too-wide", wide, kClassic, wxPoint(4, centred.y)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(blockIn(c.label, c.style, c.name).GetPosition(), c.corner) << c.name;
 }
 
 TEST_F(HtmlButtonPaintTest, BodyColourFillsTheClassicButtonAndStaysWithTheFace) {
@@ -265,6 +303,33 @@ TEST_F(HtmlButtonPaintTest, EveryStateOfAPageButtonLooksDifferent) {
             EXPECT_FALSE(SamePixels(Render(button, state, kind + name), normal)) << kind << name;
         }
     }
+}
+
+TEST_F(HtmlButtonPaintTest, OnAMonitorWithAnotherScalingTheLabelIsLaidOutAgain) {
+    if (wxPlatformInfo::Get().GetPortId() != wxPORT_MSW)
+        GTEST_SKIP() << "GTK windows count device-independent pixels and GTK scales them itself";
+    auto* button = new ButtonOnMonitor(96);
+    ASSERT_TRUE(
+        button->Create(m_frame, wxID_ANY, "Accept", wxDefaultPosition, wxDefaultSize, kThemed));
+    const wxSize size = button->GetSize();
+    const wxRect label = LabelInk(*button);
+    ASSERT_FALSE(label.IsEmpty());
+
+    button->MoveToMonitor(192);
+    SaveForViewing(RenderButton(*button, State()), "HtmlButton-moved-to-192-dpi");
+    const wxRect moved = LabelInk(*button);
+    // A few pixels, and a twentieth more: the font's pixel size is rounded at each scaling.
+    EXPECT_NEAR(moved.width, 2 * label.width, 4 + label.width / 10.0);
+    EXPECT_NEAR(moved.height, 2 * label.height, 4 + label.height / 10.0);
+    const wxSize grown = button->GetSize();
+    EXPECT_NEAR(moved.x + moved.width / 2, grown.x / 2, 6);
+    EXPECT_NEAR(moved.y + moved.height / 2, grown.y / 2, 6);
+    EXPECT_GT(grown.x, size.x + label.width / 2);
+    EXPECT_GT(grown.y, size.y + label.height / 2);
+
+    button->MoveToMonitor(96);
+    EXPECT_EQ(LabelInk(*button), label);
+    EXPECT_EQ(button->GetSize(), size);
 }
 
 } // namespace

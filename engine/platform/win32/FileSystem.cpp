@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 
 #include "../FaultInjection.h"
 #include "../WinError.h"
@@ -53,28 +54,91 @@ int checkDestination(const CStdStr& destination) {
     return error == ERROR_FILE_NOT_FOUND ? 0 : error;
 }
 
-// The folder below which no junction or link may be passed through. Windows offers no lookup
-// that refuses them on the way, so each write checks the folders on its way first; one put
-// there between the check and the write is not caught.
-CStdStr& confinedRoot() {
-    static CStdStr root;
-    return root;
-}
-
 bool isSeparator(char ch) {
     return ch == '\\' || ch == '/';
 }
 
+// The folder below which no junction or link may be passed through, and the folders below it
+// found to be plain folders. Windows offers no lookup that refuses links on the way, so a write
+// checks the folders on its way first. Each folder is checked once and then held open without
+// delete sharing until the confinement ends, so that it cannot be renamed, removed or swapped
+// for a junction after its check; nor can others open it for writing, which a folder needs to
+// become a junction itself.
+struct Confinement {
+    CStdStr root;
+    std::map<CStdStr, HANDLE> held;
+
+    void release() {
+        for (const auto& entry : held)
+            ::CloseHandle(entry.second);
+        held.clear();
+    }
+};
+
+Confinement& confinement() {
+    static Confinement state;
+    return state;
+}
+
+// Spelled as the write spells it: another spelling of a held folder is checked and held again,
+// which costs a call, while upper-casing could make two names of a multi-byte code page one.
+CStdStr heldKey(const CStdStr& folder) {
+    CStdStr key = folder;
+    key.Replace('/', '\\');
+    return key;
+}
+
+// 0 for a plain folder (now held) or nothing at all; ACCESS_DENIED for a junction or link.
+int holdFolder(const CStdStr& folder) {
+    std::map<CStdStr, HANDLE>& held = confinement().held;
+    const CStdStr key = heldKey(folder);
+    if (held.count(key))
+        return 0;
+    const HANDLE handle =
+        ::CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // Held by someone who lets no one else in: looked at the slower way, without holding.
+        const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                   ? winerr::ACCESS_DENIED
+                   : 0;
+    }
+    FILE_ATTRIBUTE_TAG_INFO info;
+    if (!::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) ||
+        (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        ::CloseHandle(handle);
+        return winerr::ACCESS_DENIED;
+    }
+    held.emplace(key, handle);
+    return 0;
+}
+
+// The layer's own renaming or removal of a folder it holds is not refused by its hold, nor by
+// the holds on the folders below it.
+void releaseFolder(const CStdStr& folder) {
+    std::map<CStdStr, HANDLE>& held = confinement().held;
+    const CStdStr key = heldKey(folder);
+    for (auto at = held.lower_bound(key);
+         at != held.end() && at->first.compare(0, key.size(), key) == 0;) {
+        if (at->first.size() > key.size() && at->first[key.size()] != '\\') {
+            ++at;
+            continue;
+        }
+        ::CloseHandle(at->second);
+        at = held.erase(at);
+    }
+}
+
 int checkConfined(const CStdStr& path) {
-    const CStdStr& root = confinedRoot();
+    const CStdStr& root = confinement().root;
     if (root.empty() || path.size() <= root.size() + 1 || !isSeparator(path[root.size()]) ||
         ::_strnicmp(path.c_str(), root.c_str(), root.size()) != 0)
         return 0;
     for (size_t at = path.find_first_of("\\/", root.size() + 1); at != std::string::npos;
          at = path.find_first_of("\\/", at + 1)) {
-        const DWORD attributes = ::GetFileAttributesA(path.substr(0, at).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            return winerr::ACCESS_DENIED;
+        if (int error = holdFolder(path.substr(0, at)))
+            return error;
     }
     return 0;
 }
@@ -115,11 +179,12 @@ ConfinedFolder::ConfinedFolder(const CStdStr& folder) {
     CStdStr root = folder;
     while (root.size() > 1 && isSeparator(root.back()))
         root.pop_back();
-    confinedRoot() = root;
+    confinement().root = root;
 }
 
 ConfinedFolder::~ConfinedFolder() {
-    confinedRoot().clear();
+    confinement().release();
+    confinement().root.clear();
 }
 
 int native::getTempFileName(const CStdStr& folder, const CStdStr& prefix, CStdStr& created) {
@@ -208,8 +273,11 @@ int native::copyFile(const CStdStr& source, const CStdStr& destination) {
         return winerr::ACCESS_DENIED;
     if (int error = step())
         return error;
-    if (int error = checkDestination(destination))
-        return error;
+    // A destination that is not there cannot be in use: no second look.
+    if (attributes != kInvalidAttributes) {
+        if (int error = checkDestination(destination))
+            return error;
+    }
     const CStdStr temporary = copyTemporaryName(destination);
     int error = step();
     if (!error)
@@ -235,6 +303,7 @@ int native::copyFile(const CStdStr& source, const CStdStr& destination) {
 int native::moveFile(const CStdStr& source, const CStdStr& destination) {
     if (int error = checkConfined(source, destination))
         return error;
+    releaseFolder(source);
     return win32::resultOf(::MoveFileA(source.c_str(), destination.c_str()));
 }
 
@@ -247,6 +316,7 @@ int native::deleteFile(const CStdStr& path) {
 int native::removeDirectory(const CStdStr& path) {
     if (int error = checkConfined(path))
         return error;
+    releaseFolder(path);
     return win32::resultOf(::RemoveDirectoryA(path.c_str()));
 }
 

@@ -10,11 +10,14 @@ std::FILE* openFile(const CStdStr& path, const char* mode) {
 
 namespace {
 
-// A regular file on a disk: no folder, device, pipe or link.
+// A regular file on a disk: no folder, device, pipe or link. Only the attributes are asked
+// for: the full file information also asks for the volume's serial number, which Wine fetches
+// from its mount manager in another process, for every line.
 bool isRegularFile(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info;
-    return ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
-           !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    FILE_ATTRIBUTE_TAG_INFO info;
+    return ::GetFileType(file) == FILE_TYPE_DISK &&
+           ::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info) &&
+           !(info.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 } // namespace

@@ -17,10 +17,17 @@ int mainCRTStartup(void);
 
 namespace {
 
+// Loaded by name while the pages draw, by the toolkit and by the theme library: loaded here, any
+// later load by name finds it loaded, whichever way the loader that asks searches (Wine's own
+// delay loads pass over the program's search setting).
+const char* const kLoadedLaterByName[] = {"msimg32.dll"};
+
 void loadFromSystemFolderOnly() {
     platform::win32::restrictLibrarySearch();
     // One that fails to load fails again, with the system's error, when first called.
     for (const char* dll : kDelayLoadedDlls)
+        platform::win32::loadSystemLibrary(dll);
+    for (const char* dll : kLoadedLaterByName)
         platform::win32::loadSystemLibrary(dll);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "FileOp.h"
@@ -101,6 +102,45 @@ TEST_F(WindowsFileSystemTest, HeldDestinationIsASharingViolation) {
     expectOnly({"source.txt", "destination.txt"});
 }
 
+// Whether the system refuses to rename a folder that someone holds open without sharing its
+// deletion, as Windows does; Wine lets it be renamed.
+bool foldersHeldOpenStay(const std::string& folder) {
+    const HANDLE held = ::CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool moved = ::MoveFileA(folder.c_str(), (folder + "-moved").c_str()) != 0;
+    ::CloseHandle(held);
+    if (moved)
+        ::MoveFileA((folder + "-moved").c_str(), folder.c_str());
+    return held != INVALID_HANDLE_VALUE && !moved;
+}
+
+// Below a confined folder each folder a write passed through is checked once and then held:
+// where the system keeps held folders in place, no one else can rename it, to put a junction
+// in its place, until the confinement ends. The layer's own operations go on.
+TEST_F(WindowsFileSystemTest, ConfinedWritesHoldTheirFoldersUntilTheConfinementEnds) {
+    fs::create_directories(file("target/inner/deep"));
+    const bool heldStays = foldersHeldOpenStay(file("target/inner"));
+    const auto renamedByOthers = [this](const std::string& from, const std::string& to) {
+        return ::MoveFileA(file(from).c_str(), file(to).c_str()) != 0;
+    };
+    {
+        const platform::ConfinedFolder confined(engine("target"));
+        ASSERT_EQ(platform::copyFile(engine("source.txt"), engine("target\\inner\\a.txt")), 0);
+        ASSERT_EQ(platform::copyFile(engine("source.txt"), engine("target\\inner\\deep\\b.txt")),
+                  0);
+        if (heldStays)
+            EXPECT_FALSE(renamedByOthers("target/inner", "target/swapped"));
+        else
+            std::printf("[ NOTE     ] this system renames folders held open: hold not shown\n");
+        EXPECT_EQ(platform::moveFile(engine("target\\inner"), engine("target\\moved")), 0);
+        EXPECT_EQ(platform::copyFile(engine("source.txt"), engine("target\\moved\\c.txt")), 0);
+    }
+    EXPECT_TRUE(renamedByOthers("target/moved", "target/renamed"));
+    EXPECT_EQ(testing_support::entriesOf(file("target/renamed")),
+              (std::set<std::string>{"a.txt", "c.txt", "deep"}));
+    EXPECT_EQ(readFile(file("target/renamed/deep/b.txt")), "new content");
+}
+
 TEST_F(WindowsFileSystemTest, RestartReplacementIsRecordedForTheNextStart) {
     windows_test::clearPendingRenames();
     ASSERT_EQ(platform::moveFileAtRestart(engine("source.txt"), engine("destination.txt")), 0);
@@ -197,8 +237,8 @@ TEST_F(WindowsFileSystemTest, InterruptedCopiesLeaveNothingForTheNextRun) {
     ASSERT_TRUE(writer.isOpen());
 
     EXPECT_EQ(platform::removeInterruptedCopies(engine("")), 1);
-    expectOnly({"source.txt", "destination.txt", ".kendry-copy-1f0-3.tmp",
-                ".kendry-copy-note.txt", "kendry-copy-1f0-4.tmp"});
+    expectOnly({"source.txt", "destination.txt", ".kendry-copy-1f0-3.tmp", ".kendry-copy-note.txt",
+                "kendry-copy-1f0-4.tmp"});
 }
 
 } // namespace
