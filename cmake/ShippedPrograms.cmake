@@ -23,9 +23,12 @@ if(WIN32)
 endif()
 
 # A section per function and per object, so the shipped programs' linker can leave out each
-# one no call reaches.
-add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections>"
-                    "$<$<COMPILE_LANGUAGE:C,CXX>:-fdata-sections>")
+# one no call reaches. Not per object for Windows: there the compiler gives each its own
+# section of initialised data, and a zeroed buffer would take its size in the file.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections>")
+if(NOT WIN32)
+  add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-fdata-sections>")
+endif()
 
 function(kendry_shipped_program target)
   target_link_options(${target} PRIVATE LINKER:--gc-sections)
