@@ -34,3 +34,6 @@ if(CMAKE_CROSSCOMPILING)
   # libpng built for it, is a root of its own.
   list(APPEND CMAKE_FIND_ROOT_PATH "${kendry_wx_prefix}")
 endif()
+# The toolkit's headers name their own files in assertion messages: where the cache lies is no
+# part of the programs (cmake/ShippedPrograms.cmake).
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${kendry_wx_prefix}=wx>")

@@ -54,5 +54,14 @@ function(kendry_windows_program target kind)
     set(entry _${entry})
   endif()
   target_link_options(${target} PRIVATE LINKER:--entry=${entry})
-  target_link_directories(${target} BEFORE PRIVATE ${KENDRY_DELAY_IMPORT_DIR})
+  # The linker orders the import tables' pieces by the path of the library each comes from. Named
+  # from the folder the link runs in, the delay-import libraries take the same place among the
+  # system's import libraries whatever folder the build lies in, and the program the same bytes.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(link_folder ${CMAKE_BINARY_DIR})
+  else()
+    set(link_folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  file(RELATIVE_PATH delay_import_dir ${link_folder} ${KENDRY_DELAY_IMPORT_DIR})
+  target_link_options(${target} BEFORE PRIVATE -L${delay_import_dir})
 endfunction()
