@@ -1,47 +1,54 @@
 #include "PageLanguage.h"
 
-#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "LanguageTable.h"
 
 namespace {
 
-struct LanguageRow {
-    std::array<const char*, 5> codes; // unused slots are null
-    bool wholeCode;                   // compare the whole code, not its two-letter prefix
-    PageLanguage language;
-};
+// The languages whose pages name a charset of their own; every other one is written as
+// Windows-1252 whatever the language table gives it (Kazakh 1251, Slovak 1250). A two-letter code
+// matches a language's first two letters, a longer one the whole code; first match wins, so zh_TW
+// and zh_HK come before the other Chinese codes.
+const char* const kListed[] = {"ja", "zh_TW", "zh_HK", "zh", "ko", "th", "ru", "bg", "uk",
+                               "pl", "cs",    "hu",    "ro", "sl", "el", "he", "ar", "tr"};
 
-// First match wins, so zh_TW and zh_HK come before the other Chinese codes.
-const LanguageRow kLanguageRows[] = {
-    {{"ja"}, false, {"Shift-JIS", 932, true}},
-    {{"zh_TW", "zh_HK"}, true, {"Windows-950", 950, true}},
-    {{"zh"}, false, {"Windows-936", 936, true}},
-    {{"ko"}, false, {"Windows-949", 949, true}},
-    {{"th"}, false, {"Windows-874", 874, true}},
-    {{"ru", "bg", "uk"}, false, {"Windows-1251", 1251, true}},
-    {{"pl", "cs", "hu", "ro", "sl"}, false, {"Windows-1250", 1250, true}},
-    {{"el"}, false, {"Windows-1253", 1253, true}},
-    {{"he"}, false, {"Windows-1255", 1255, true}},
-    {{"ar"}, false, {"windows-1256", 1256, true}},
-    {{"tr"}, false, {"windows-1254", 1254, true}},
+// What a page in each of their code pages declares, spelt as the pages always have.
+const PageLanguage kCharsets[] = {
+    {"Shift-JIS", 932, true},     {"Windows-950", 950, true},   {"Windows-936", 936, true},
+    {"Windows-949", 949, true},   {"Windows-874", 874, true},   {"Windows-1251", 1251, true},
+    {"Windows-1250", 1250, true}, {"Windows-1253", 1253, true}, {"Windows-1255", 1255, true},
+    {"windows-1256", 1256, true}, {"windows-1254", 1254, true},
 };
 
 const PageLanguage kUnlisted = {"Windows-1252", 1252, false};
 
-bool RowMatches(const LanguageRow& row, const CStdStr& language) {
-    const CStdStr key = row.wholeCode ? language : language.Left(2);
-    for (const char* code : row.codes) {
-        if (code && key.EqualsNoCase(code))
-            return true;
+bool Matches(const char* code, const CStdStr& language) {
+    return (std::strlen(code) > 2 ? language : language.Left(2)).EqualsNoCase(code);
+}
+
+int CodePageOf(const CStdStr& code) {
+    // The language table has always given Romanian no code page; its pages are Windows-1250.
+    if (code == "ro")
+        return 1250;
+    return std::atoi(GetLanguageInfo(code, LANGUAGE_COLUMN_CODEPAGE).c_str());
+}
+
+const PageLanguage& PageIn(int codePage) {
+    for (const PageLanguage& page : kCharsets) {
+        if (page.codePage == codePage)
+            return page;
     }
-    return false;
+    return kUnlisted;
 }
 
 } // namespace
 
 const PageLanguage& PageLanguageFor(const CStdStr& language) {
-    for (const LanguageRow& row : kLanguageRows) {
-        if (RowMatches(row, language))
-            return row.language;
+    for (const char* code : kListed) {
+        if (Matches(code, language))
+            return PageIn(CodePageOf(code));
     }
     return kUnlisted;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What a language's pages are made of besides their words: the charset their HTML declares and
-// the Windows code page their texts are written in. Free of the toolkit, so the package checker
-// reads a package's texts as the pages do.
+// the Windows code page their texts are written in, as the language table gives it. Free of the
+// toolkit, so the package checker reads a package's texts as the pages do.
 
 #include "platform/CStdStr.h"
 
