@@ -8,6 +8,7 @@
 #include "platform/FaultReport.h"
 #include "platform/Files.h"
 #include "platform/RegistryApi.h"
+#include "platform/common/LittleEndian.h"
 
 DebugLog theDebugLog;
 DebugLogger theDebugLogger;
@@ -52,10 +53,8 @@ std::uint32_t maskFromRegistry() {
     platform::regCloseKey(key);
     if (error != 0 || type != platform::kRegDword)
         return 0;
-    std::uint32_t mask = 0;
-    for (unsigned i = 0; i < size && i < sizeof data; ++i)
-        mask |= static_cast<std::uint32_t>(data[i]) << (8 * i);
-    return mask;
+    // A shorter value leaves the rest of the buffer zero.
+    return platform::le32(data);
 }
 
 // The platform's faults become error lines of the run's log, once the logger

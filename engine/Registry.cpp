@@ -4,6 +4,7 @@
 
 #include "DebugLog.h"
 #include "platform/WinError.h"
+#include "platform/common/LittleEndian.h"
 
 namespace {
 
@@ -30,10 +31,9 @@ std::string dwordBytes(std::uint32_t number) {
 
 // The first four bytes, fewer when the data is shorter.
 std::uint32_t dwordFrom(const std::string& data) {
-    std::uint32_t number = 0;
-    for (size_t i = 0; i < 4 && i < data.size(); ++i)
-        number |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[i])) << (8 * i);
-    return number;
+    unsigned char bytes[4] = {};
+    data.copy(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return platform::le32(bytes);
 }
 
 // The text up to the first NUL, or the whole data when it has none.

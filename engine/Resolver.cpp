@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "NameList.h"
 #include "NlsFile.h"
 #include "SystemVariables.h"
 
@@ -13,14 +14,6 @@ namespace {
 // Bytes an expansion may scan and build before it stops: far beyond any real
 // text, small enough that a text built to explode ends in a blink.
 constexpr size_t kTextWorkBudget = size_t(64) << 20;
-
-bool containsName(const std::vector<CStdStr>& names, const CStdStr& name) {
-    for (const CStdStr& entry : names) {
-        if (entry.EqualsNoCase(name.c_str()))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 

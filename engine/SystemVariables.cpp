@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DebugLog.h"
+#include "NameList.h"
 #include "NlsFile.h"
 #include "OSInfo.h"
 #include "Registry.h"
@@ -60,14 +61,6 @@ const char* const kDateFormat = "%m%d%Y";
 
 int g_cpuSpeedMHz = -1;
 int g_physicalMemoryMB = -1;
-
-bool containsName(const std::vector<CStdStr>& names, const CStdStr& name) {
-    for (const CStdStr& entry : names) {
-        if (entry.EqualsNoCase(name.c_str()))
-            return true;
-    }
-    return false;
-}
 
 // Variables whose value is being computed: a value can reach the resolver
 // again (the guessed source reads product.ini, which asks for a text).

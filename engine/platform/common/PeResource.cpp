@@ -1,5 +1,6 @@
 #include "PeResource.h"
 
+#include "LittleEndian.h"
 #include "ProgramFile.h"
 
 #include <algorithm>
@@ -27,13 +28,8 @@ constexpr uint32_t kVersionName = 1;  // VS_VERSION_INFO
 constexpr uint32_t kHighBit = 0x80000000u;
 constexpr int kTreeLevels = 3; // type, name, language
 
-uint16_t le16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+using platform::le16;
+using platform::le32;
 
 struct Section {
     uint32_t address;   // relative virtual address
