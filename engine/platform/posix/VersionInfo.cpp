@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../CodePage.h"
+#include "../common/LittleEndian.h"
 #include "../common/PeResource.h"
 #include "../common/VersionBlock.h"
 #include "NativePath.h"
@@ -32,7 +33,7 @@ size_t align4(size_t at) {
 }
 
 uint16_t le16(const Block& block, size_t at) {
-    return static_cast<uint16_t>(block[at] | block[at + 1] << 8);
+    return platform::le16(&block[at]);
 }
 
 // Reads the node at `at`, which must end by `limit`; false when its lengths do not fit.
