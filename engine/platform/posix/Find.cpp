@@ -13,8 +13,8 @@
 
 #include "../WinError.h"
 #include "../common/FindOrder.h"
+#include "../common/FindPattern.h"
 #include "../common/WildcardPattern.h"
-#include "../common/WindowsPath.h"
 #include "FileTime.h"
 #include "NativePath.h"
 
@@ -37,15 +37,6 @@ struct FindSearch {
 };
 
 namespace {
-
-void splitPattern(const CStdStr& pattern, CStdStr& folder, std::string& name) {
-    const size_t separator = pattern.find_last_of("\\/");
-    size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    if (nameStart == 0 && pathStart(pattern) == PathStart::Drive)
-        nameStart = 2;
-    folder = pattern.substr(0, nameStart);
-    name = pattern.substr(nameStart);
-}
 
 // False when the entry is gone or its name does not fit the record.
 bool fillRecord(int folder, const std::string& name, FindData& data) {
@@ -118,21 +109,14 @@ int listMatches(const std::string& folder, const std::string& namePattern, FindS
 
 int findFirstFile(const CStdStr& pattern, FindHandle& handle, FindData& data) {
     handle = nullptr;
-    CStdStr folder;
-    std::string namePattern;
-    splitPattern(pattern, folder, namePattern);
-    if (folder.find_first_of("*?") != std::string::npos)
-        return winerr::INVALID_NAME;
-    if (namePattern.empty())
-        return winerr::FILE_NOT_FOUND;
-    // No entry name is longer; the bound also keeps the matcher's work small.
-    if (namePattern.size() >= static_cast<size_t>(kFindNameSize))
-        return winerr::FILENAME_EXCED_RANGE;
+    FindPattern split;
+    if (const int refused = splitFindPattern(pattern, split))
+        return refused;
     auto search = std::make_unique<FindSearch>();
-    search->folder = posix::toNative(folder);
+    search->folder = posix::toNative(split.folder);
     if (search->folder.empty())
         search->folder = ".";
-    int result = listMatches(search->folder, namePattern, *search);
+    int result = listMatches(search->folder, split.name, *search);
     if (result == winerr::SUCCESS) {
         result = findNextFile(search.get(), data);
         // Every match vanished before it could be read.

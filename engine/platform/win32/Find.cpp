@@ -7,6 +7,7 @@
 
 #include "../WinError.h"
 #include "../common/FindOrder.h"
+#include "../common/FindPattern.h"
 #include "../common/WildcardPattern.h"
 #include "Win32.h"
 
@@ -38,14 +39,6 @@ void fillRecord(const WIN32_FIND_DATAA& entry, FindData& data) {
 }
 
 // The last component: what follows the last separator or a drive's colon.
-std::string namePart(const CStdStr& pattern) {
-    const size_t separator = pattern.find_last_of("\\/");
-    size_t start = separator == std::string::npos ? 0 : separator + 1;
-    if (start == 0 && pattern.size() >= 2 && pattern[1] == ':')
-        start = 2;
-    return pattern.substr(start);
-}
-
 // Wine's search does not match wildcards as Windows does: every entry of the
 // folder is read and matched here.
 int readMatches(const CStdStr& folder, const std::string& name,
@@ -80,16 +73,11 @@ int readMatches(const CStdStr& folder, const std::string& name,
 
 int findFirstFile(const CStdStr& pattern, FindHandle& handle, FindData& data) {
     handle = nullptr;
-    const std::string name = namePart(pattern);
-    const CStdStr folder(pattern.substr(0, pattern.size() - name.size()));
-    if (folder.find_first_of("*?") != std::string::npos)
-        return winerr::INVALID_NAME;
-    if (name.empty())
-        return winerr::FILE_NOT_FOUND;
-    if (name.size() >= static_cast<size_t>(kFindNameSize))
-        return winerr::FILENAME_EXCED_RANGE;
+    FindPattern split;
+    if (const int refused = splitFindPattern(pattern, split))
+        return refused;
     auto search = std::make_unique<FindSearch>();
-    if (int error = readMatches(folder, name, search->entries))
+    if (int error = readMatches(split.folder, split.name, search->entries))
         return error;
     fillRecord(search->entries[search->next++], data);
     handle = search.release();
