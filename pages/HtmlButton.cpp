@@ -13,7 +13,7 @@
 #include "Desktop.h"
 #include "HtmlButtonPainter.h"
 
-const wxEventTypeTag<wxCommandEvent> HTMLBUTTON_ENTER_EVENT(7900);
+wxDEFINE_EVENT(HTMLBUTTON_ENTER_EVENT, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(HtmlButton, wxControl);
 

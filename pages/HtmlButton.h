@@ -26,8 +26,9 @@ enum {
     HB_THEMED = 0x1000,          // the desktop theme's push button (with HB_AUTODRAW)
 };
 
-// Posted to the button's parent when the pointer enters the button; id is the button's.
-extern const wxEventTypeTag<wxCommandEvent> HTMLBUTTON_ENTER_EVENT;
+// Posted to the button's parent when the pointer enters the button; id is the button's. Its type
+// is one the toolkit hands out, so that no other event type can have it too.
+wxDECLARE_EVENT(HTMLBUTTON_ENTER_EVENT, wxCommandEvent);
 
 // One face: the HTML it was made from, its parsed cells and an optional background image.
 class HtmlButtonCell {
