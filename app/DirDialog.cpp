@@ -111,8 +111,8 @@ void DirDialog::OnFinish(wxCommandEvent&) {
     for (wxWindow* button : {m_browseButton, m_finishButton, m_cancelButton})
         button->Enable(false);
     FinishStep::Run(m_copy, *this, m_strings, destination + "\\");
-    // Every finish ends the run, whatever became of the copy and the set-up program.
-    closeParentPage(*this);
+    // Every finish lets the run end, whatever became of the copy and the set-up program.
+    EndPage(*this, wxID_OK);
 }
 
 // An empty field would make the destination "\", the root, and nobody who leaves it empty means
@@ -127,7 +127,7 @@ void DirDialog::WaitForFolder() {
 
 void DirDialog::OnCancel(wxCommandEvent&) {
     if (!m_finishing)
-        closeParentPage(*this);
+        EndPage(*this, wxID_CANCEL);
 }
 
 void DirDialog::OnBrowse(wxCommandEvent& event) {
@@ -144,13 +144,13 @@ void DirDialog::OnBrowse(wxCommandEvent& event) {
 }
 
 void DirDialog::OnCloseWindow(wxCloseEvent& event) {
-    // The copy runs inside the finish handler, which closes the run itself when it is done.
+    // The copy runs inside the finish handler, which ends the page itself when it is done.
     if (m_finishing) {
         if (event.CanVeto())
             event.Veto();
         return;
     }
-    closeParentPage(*this);
+    EndPage(*this, wxID_CANCEL);
 }
 
 void DirDialog::startProgress(int total) {

@@ -1,7 +1,8 @@
 #pragma once
 // The destination-folder page: a header, the folder in a read-only field with a browse button,
 // a progress gauge (hidden until the copy) with its footer line, and the finish and cancel
-// buttons.
+// buttons. It ends finished (wxID_OK), once its copy is done, or cancelled (wxID_CANCEL, its close
+// box too); the run's flow decides what follows.
 
 #include <chrono>
 
@@ -81,7 +82,7 @@ private:
     bool m_footerPending = false;
     std::chrono::steady_clock::time_point m_lastProgressPaint;
     FileAction m_copy{*this, m_strings};
-    // Set once finish is pressed: the run ends with that handler, and nothing may start it
+    // Set once finish is pressed: the page ends with that handler, and nothing may start it
     // again or close the page under it.
     bool m_finishing = false;
 

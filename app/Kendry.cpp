@@ -15,6 +15,7 @@ bool Kendry::OnInit() {
     if (!SetupIni::Read(StartUp::SetupIniPath(), is64BitSystem(), m_strings, hideLicence))
         return false;
     wxFrame* frame = StartUp::CreateTopFrame(m_strings);
-    StartUp::ShowFirstPage(frame, m_strings, hideLicence);
+    m_flow = std::make_unique<PageFlow>(*frame, m_strings, hideLicence);
+    StartUp::ShowFirstPage(*m_flow);
     return true;
 }

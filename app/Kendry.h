@@ -1,9 +1,12 @@
 #pragma once
-// The installer application: its start-up reads the package and shows the first page; the pages'
-// buttons drive the rest of the run.
+// The installer application: its start-up reads the package and hands the run to the page flow,
+// which shows the pages in turn and ends the run.
+
+#include <memory>
 
 #include <wx/app.h>
 
+#include "PageFlow.h"
 #include "SetupStrings.h"
 
 class Kendry : public wxApp {
@@ -18,4 +21,5 @@ public:
 private:
     // The application outlives every window, so its pages may hold these to the end.
     SetupStrings m_strings;
+    std::unique_ptr<PageFlow> m_flow;
 };

@@ -5,11 +5,9 @@
 #include <wx/sizer.h>
 
 #include "DebugLog.h"
-#include "DirDialog.h"
 #include "HtmlPane.h"
 #include "LicenceText.h"
 #include "PageLayout.h"
-#include "PageText.h"
 
 namespace {
 
@@ -19,8 +17,7 @@ const int kPageWidth = 570;
 
 LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
-               "dialog"),
-      m_strings(strings) {
+               "dialog") {
     SetFont(parent->GetFont());
     const PageColours colours = ReadPageColours(*this);
 
@@ -50,19 +47,12 @@ LicenseDialog::LicenseDialog(wxWindow* parent, const wxString& title, const Setu
 
 LicenseDialog::~LicenseDialog() = default;
 
-void LicenseDialog::OnAccept(wxCommandEvent&) {
-    Show(false);
-    auto* folderPage =
-        new DirDialog(this, PageText::Decode(m_strings.language, m_strings.navTitle), m_strings);
-    folderPage->Show(true);
-}
-
-void LicenseDialog::OnDecline(wxCommandEvent&) {
-    closeParentPage(*this);
+void LicenseDialog::OnAnswer(wxCommandEvent& event) {
+    EndPage(*this, event.GetId());
 }
 
 void LicenseDialog::OnCloseWindow(wxCloseEvent&) {
-    closeParentPage(*this);
+    EndPage(*this, wxID_CANCEL);
 }
 
 wxString DecodeLicenceText(const std::string& bytes, const CStdStr& language) {
@@ -82,7 +72,7 @@ wxString LoadLicenceText(const CStdStr& path, const CStdStr& language) {
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(LicenseDialog, wxDialog)
-    EVT_BUTTON(wxID_OK, LicenseDialog::OnAccept)
-    EVT_BUTTON(wxID_CANCEL, LicenseDialog::OnDecline)
+    EVT_BUTTON(wxID_OK, LicenseDialog::OnAnswer)
+    EVT_BUTTON(wxID_CANCEL, LicenseDialog::OnAnswer)
     EVT_CLOSE(LicenseDialog::OnCloseWindow)
 wxEND_EVENT_TABLE()

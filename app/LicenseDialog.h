@@ -1,6 +1,7 @@
 #pragma once
 // The licence-agreement page: a header, the agreement read from its file, a footer, and the
-// accept and decline buttons. Accepting opens the folder page; declining or closing ends the run.
+// accept and decline buttons. It ends accepted (wxID_OK) or declined (wxID_CANCEL, its close box
+// too); the run's flow decides what follows.
 
 #include <string>
 
@@ -14,8 +15,7 @@
 
 class LicenseDialog : public wxDialog {
 public:
-    // Shows strings, which must outlive the page and the folder page it opens; the page takes
-    // its parent's font.
+    // Shows strings; the page takes its parent's font.
     LicenseDialog(wxWindow* parent, const wxString& title, const SetupStrings& strings);
     ~LicenseDialog() override;
 
@@ -26,11 +26,9 @@ public:
     HtmlPane* GetFootPane() const { return m_footPane; }
 
 private:
-    void OnAccept(wxCommandEvent& event);
-    void OnDecline(wxCommandEvent& event);
+    void OnAnswer(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 
-    const SetupStrings& m_strings;
     HtmlButton* m_acceptButton = nullptr;
     HtmlButton* m_declineButton = nullptr;
     wxTextCtrl* m_licenceText = nullptr;

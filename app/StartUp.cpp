@@ -5,8 +5,6 @@
 #include <cstdlib>
 
 #include "DebugLog.h"
-#include "DirDialog.h"
-#include "LicenseDialog.h"
 #include "NlsFile.h"
 #include "PageText.h"
 #include "SetupIni.h"
@@ -77,13 +75,8 @@ wxFrame* CreateTopFrame(const SetupStrings& strings) {
     return frame;
 }
 
-wxDialog* ShowFirstPage(wxFrame* frame, const SetupStrings& strings, bool hideLicence) {
-    wxDialog* page = nullptr;
-    if (hideLicence)
-        page = new DirDialog(frame, PageText::Decode(strings.language, strings.navTitle), strings);
-    else
-        page =
-            new LicenseDialog(frame, PageText::Decode(strings.language, strings.appTitle), strings);
+wxDialog* ShowFirstPage(PageFlow& flow) {
+    wxDialog* page = flow.MakeFirstPage();
     probeFirstPaint(page);
     page->Show(true);
     return page;

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
+#include "PageFlow.h"
 #include "PathObject.h"
 #include "SetupStrings.h"
 
@@ -17,8 +18,7 @@ void OpenRunLog();
 PathObject SetupIniPath();
 // The never-shown root of every page, with the font of the language's pages.
 wxFrame* CreateTopFrame(const SetupStrings& strings);
-// The licence page, or the folder page when the licence is hidden; shown modeless. The pages hold
-// strings to the end of the run.
-wxDialog* ShowFirstPage(wxFrame* frame, const SetupStrings& strings, bool hideLicence);
+// The flow's first page, shown modeless.
+wxDialog* ShowFirstPage(PageFlow& flow);
 
 } // namespace StartUp

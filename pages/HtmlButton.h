@@ -2,8 +2,8 @@
 // The push button of the setup pages: its label is an HTML fragment rendered by the toolkit's
 // HTML engine into the button's own painting. Up to five faces (label, pressed, hover, focus,
 // disabled), a classic 3-D, flat or themed frame, and clicks that reach the page as ordinary
-// button events. GTK has no owner-drawn native buttons, so the control paints itself and
-// handles mouse and keys as a native button would.
+// button events. GTK has no owner-drawn native buttons, so the control paints itself (with
+// HtmlButtonPainter) and handles mouse and keys as a native button would.
 
 #include <memory>
 
@@ -26,8 +26,9 @@ enum {
     HB_THEMED = 0x1000,          // the desktop theme's push button (with HB_AUTODRAW)
 };
 
-// Posted to the button's parent when the pointer enters the button; id is the button's.
-extern const wxEventTypeTag<wxCommandEvent> HTMLBUTTON_ENTER_EVENT;
+// Posted to the button's parent when the pointer enters the button; id is the button's. Its type
+// is one the toolkit hands out, so that no other event type can have it too.
+wxDECLARE_EVENT(HTMLBUTTON_ENTER_EVENT, wxCommandEvent);
 
 // One face: the HTML it was made from, its parsed cells and an optional background image.
 class HtmlButtonCell {
@@ -129,13 +130,8 @@ protected:
     wxBorder GetDefaultBorder() const override { return wxBORDER_NONE; }
 
 private:
-    // Where a paint puts the contents: the content rectangle, the offset the HTML and the
-    // image are drawn from, and how far a classic press moved them.
-    struct ContentBox {
-        wxRect rect;
-        wxSize offset;
-        int pressShift = 0;
-    };
+    // It reads the faces and colours, and leaves here the face it drew and where.
+    friend class HtmlButtonPainter;
 
     std::unique_ptr<HtmlButtonCell> MakeFace(const wxString& html);
     void SetFace(std::unique_ptr<HtmlButtonCell>& face, const wxString& html);
@@ -143,13 +139,6 @@ private:
     void UpdateParserFonts();
     void ResetGreyBrush();
     int LayoutWidth() const;
-    bool IsThemed() const;
-    HtmlButtonCell* ChooseFace(const ItemState& state) const;
-    ContentBox DrawThemedFrame(wxDC& dc, const wxSize& size, const ItemState& state);
-    ContentBox DrawClassicFrame(wxDC& dc, const wxSize& size, const ItemState& state);
-    void DrawBackgroundImage(wxDC& dc, const ContentBox& box);
-    void DrawHtml(wxDC& dc, const ContentBox& box);
-    bool NeedsGreyWash(const ItemState& state) const;
     bool IsPressed() const;
     bool IsPointerOver() const;
     wxPoint ToFacePosition(const wxPoint& windowPosition) const;

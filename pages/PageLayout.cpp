@@ -1,7 +1,5 @@
 #include "PageLayout.h"
 
-#include <wx/app.h>
-
 #include "PageKeys.h"
 #include "PageText.h"
 #include "SystemText.h"
@@ -46,12 +44,13 @@ void FinishPage(wxDialog& page, wxSizer* layout, HtmlButton* defaultButton) {
     });
 }
 
-void closeParentPage(wxWindow& page) {
-    if (wxWindow* parent = page.GetParent())
-        parent->Close(false);
-    // A closed page goes at the next idle time. After a copy has let the pending events through,
-    // no further event may come to start one, and the run would wait with its page on screen.
-    wxWakeUpIdle();
+wxDEFINE_EVENT(PAGE_END_EVENT, wxCommandEvent);
+
+void EndPage(wxDialog& page, int result) {
+    wxCommandEvent ended(PAGE_END_EVENT, page.GetId());
+    ended.SetEventObject(&page);
+    ended.SetInt(result);
+    page.ProcessWindowEvent(ended);
 }
 
 wxString DisplayFolder(const CStdStr& folder, const CStdStr& language) {

@@ -1,7 +1,8 @@
 #pragma once
-// What every page does alike: its buttons, the end of its making and the way it ends the run.
+// What every page does alike: its buttons, the end of its making and the way it reports its end.
 
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/sizer.h>
 #include <wx/string.h>
 
@@ -17,9 +18,12 @@ HtmlButton* MakePageButton(wxWindow* page, wxWindowID id, const CStdStr& languag
 // scaling it is laid out again.
 void FinishPage(wxDialog& page, wxSizer* layout, HtmlButton* defaultButton);
 
-// How a page ends the run: it asks its parent to close. A run's pages hang from one hidden root,
-// directly or through a hidden page, and closing the root destroys every page.
-void closeParentPage(wxWindow& page);
+// Sent to a page as it ends, for the run's flow, which decides what follows; GetInt() is the
+// page's result: the id of the button that ended it, wxID_CANCEL for its close box.
+wxDECLARE_EVENT(PAGE_END_EVENT, wxCommandEvent);
+
+// How a page ends: it reports result and stays as it is; what follows is the flow's to decide.
+void EndPage(wxDialog& page, int result);
 
 // A folder in engine form as a page shows it: the platform's own form.
 wxString DisplayFolder(const CStdStr& folder, const CStdStr& language);

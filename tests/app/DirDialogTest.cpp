@@ -244,13 +244,14 @@ TEST_F(DirDialogTest, BlanksNameNoDestinationWhileARootStaysAsWritten) {
     }
 }
 
-TEST_F(DirDialogTest, EnterFinishesAndEndsTheRun) {
+TEST_F(DirDialogTest, EnterFinishes) {
     DirDialog* page = Open();
+    PageEnds ends(page);
     TypeKey(page, WXK_RETURN);
-    EXPECT_TRUE(m_frame.WaitUntilRunEnds());
+    EXPECT_EQ(ends.results(), std::vector<int>{wxID_OK});
 }
 
-TEST_F(DirDialogTest, EscapeCancelAndTheCloseBoxEndTheRun) {
+TEST_F(DirDialogTest, EscapeCancelAndTheCloseBoxCancel) {
     const struct {
         const char* name;
         void (*act)(DirDialog*);
@@ -263,10 +264,11 @@ TEST_F(DirDialogTest, EscapeCancelAndTheCloseBoxEndTheRun) {
         SCOPED_TRACE(way.name);
         TopFrame frame;
         auto* page = new DirDialog(frame.get(), "Destination", m_strings);
+        PageEnds ends(page);
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         way.act(page);
-        EXPECT_TRUE(frame.WaitUntilRunEnds());
+        EXPECT_EQ(ends.results(), std::vector<int>{wxID_CANCEL});
     }
 }
 

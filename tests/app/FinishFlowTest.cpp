@@ -1,5 +1,5 @@
 // The folder page's finish: the copy it runs with the gauge, the progress line and the overwrite
-// questions, and the end of the run.
+// questions, and the page's end once the copy is done.
 #include "DirDialog.h"
 
 #include <chrono>
@@ -96,8 +96,9 @@ protected:
     TopFrame m_frame;
 };
 
-TEST_F(FinishFlowTest, FinishCopiesAsksAboutTheExistingFileShowsTheProgressAndEndsTheRun) {
+TEST_F(FinishFlowTest, FinishCopiesAsksAboutTheExistingFileShowsTheProgressAndEnds) {
     DirDialog* page = Open<DirDialog>();
+    PageEnds ends(page);
     bool sawQuestion = false;
     std::function<void()> answerNo = [&] {
         OverWriteDialog* question = OpenQuestion();
@@ -125,11 +126,12 @@ TEST_F(FinishFlowTest, FinishCopiesAsksAboutTheExistingFileShowsTheProgressAndEn
     EXPECT_EQ(readFile(m_folders.target("a.txt")), "new a");
     EXPECT_EQ(readFile(m_folders.target("b.txt")), "old b");
     EXPECT_EQ(readFile(m_folders.target("Sub/c.txt")), "new c");
-    EXPECT_TRUE(m_frame.WaitUntilRunEnds());
+    EXPECT_EQ(ends.results(), std::vector<int>{wxID_OK});
 }
 
-TEST_F(FinishFlowTest, NothingStartsTheCopyAgainOrClosesThePageWhileItRuns) {
+TEST_F(FinishFlowTest, NothingStartsTheCopyAgainOrEndsThePageWhileItRuns) {
     auto* page = Open<AnsweredDirDialog>();
+    PageEnds ends(page);
     page->answers = {wxID_YES};
     page->during = [&] {
         page->Close(false);
@@ -139,12 +141,12 @@ TEST_F(FinishFlowTest, NothingStartsTheCopyAgainOrClosesThePageWhileItRuns) {
         finish.SetEventObject(page->GetFinishButton());
         page->ProcessWindowEvent(finish);
         TypeKey(page, WXK_ESCAPE);
-        EXPECT_FALSE(m_frame.Ended());
+        EXPECT_TRUE(ends.results().empty());
     };
     page->GetFinishButton()->Click();
     EXPECT_EQ(page->asked, std::vector<wxString>{"b.txt"});
     EXPECT_EQ(readFile(m_folders.target("b.txt")), "new b");
-    EXPECT_TRUE(m_frame.WaitUntilRunEnds());
+    EXPECT_EQ(ends.results(), std::vector<int>{wxID_OK});
 }
 
 // The page paints now and then, not for every file: whenever it does, the gauge and the progress
@@ -159,8 +161,11 @@ TEST_F(FinishFlowTest, ManyFilesEndOnTheLastFileAndEveryPaintShowsGaugeAndLineIn
     m_strings.sourceDir = m_folders.dir().enginePath("Many");
     for (int index = 0; index < files; ++index)
         writeFile(m_folders.dir().file("Many/" + name(index)), "x");
-    DirDialog* page = Open<DirDialog>();
     std::vector<std::pair<int, std::string>> painted;
+    // The page stays after its end: it goes, with its paint handler, before what that writes to.
+    TopFrame frame;
+    DirDialog* page = Open<DirDialog>(&frame);
+    PageEnds ends(page);
     page->GetFootPane()->Bind(wxEVT_PAINT, [&painted, page](wxPaintEvent& event) {
         event.Skip();
         painted.emplace_back(page->GetProgressGauge()->GetValue(), PaneText(page->GetFootPane()));
@@ -175,7 +180,7 @@ TEST_F(FinishFlowTest, ManyFilesEndOnTheLastFileAndEveryPaintShowsGaugeAndLineIn
             EXPECT_EQ(line, "Copying " + name(gauge));
         }
     }
-    EXPECT_TRUE(m_frame.WaitUntilRunEnds());
+    EXPECT_EQ(ends.results(), std::vector<int>{wxID_OK});
 }
 
 // An empty field would make the destination the root. Until a folder is chosen the package
@@ -195,10 +200,11 @@ TEST_F(FinishFlowTest, EnterWithoutAFolderInTheFieldCopiesNothingAndThePageWaits
         LogCapture log;
         TopFrame frame;
         auto* page = Open<AnsweredDirDialog>(&frame);
+        PageEnds ends(page);
         wxTextCtrl* text = page->GetPathText();
 
         TypeKey(page, WXK_RETURN);
-        ASSERT_FALSE(frame.Ended());
+        ASSERT_TRUE(ends.results().empty());
         EXPECT_EQ(log.text(), noFolder);
         EXPECT_FALSE(page->GetProgressGauge()->IsShown());
         for (wxWindow* button :
@@ -213,7 +219,7 @@ TEST_F(FinishFlowTest, EnterWithoutAFolderInTheFieldCopiesNothingAndThePageWaits
         page->GetBrowseButton()->Click();
         m_strings.sourceDir = package;
         TypeKey(page, WXK_RETURN);
-        EXPECT_TRUE(frame.WaitUntilRunEnds());
+        EXPECT_EQ(ends.results(), std::vector<int>{wxID_OK});
         EXPECT_EQ(occurrences(log.text(), noFolder), 1u);
         EXPECT_EQ(readFile(m_folders.dir().file(target + "/a.txt")), "new a");
         EXPECT_EQ(readFile(m_folders.dir().file(target + "/Sub/c.txt")), "new c");

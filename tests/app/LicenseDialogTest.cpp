@@ -60,15 +60,6 @@ protected:
         return page;
     }
 
-    // The folder page the licence page opened, if any.
-    DirDialog* FolderPage(LicenseDialog* page) const {
-        for (wxWindow* child : page->GetChildren()) {
-            if (auto* folder = dynamic_cast<DirDialog*>(child))
-                return folder;
-        }
-        return nullptr;
-    }
-
     TempDir m_package;
     // Outlives the pages, which the frame takes with it.
     SetupStrings m_strings;
@@ -162,8 +153,9 @@ TEST_F(LicenseDialogTest, AMissingLicenceLeavesTheTextEmptyAndThePageWorking) {
     EXPECT_TRUE(log.contains("LicenseDialog::LoadLicenceText: The licence file " +
                              m_package.enginePath("Lizenz\\fehlt.txt") + " could not be read. \n"))
         << log.text();
+    PageEnds ends(page);
     TypeKey(page, WXK_ESCAPE);
-    EXPECT_TRUE(m_frame.WaitUntilRunEnds());
+    EXPECT_EQ(ends.results(), std::vector<int>{wxID_CANCEL});
 }
 
 TEST_F(LicenseDialogTest, AcceptHasTheFocusAndIsTheDefault) {
@@ -172,23 +164,18 @@ TEST_F(LicenseDialogTest, AcceptHasTheFocusAndIsTheDefault) {
     EXPECT_EQ(page->GetDefaultItem(), page->GetAcceptButton());
 }
 
-TEST_F(LicenseDialogTest, EnterAcceptsAndOpensTheFolderPageOnTopOfTheHiddenLicence) {
+// What follows an accept is the flow's to decide (PageFlowTest): the page only reports it.
+TEST_F(LicenseDialogTest, EnterAcceptsAndThePageLeavesWhatFollowsToTheFlow) {
     LicenseDialog* page = Open();
+    PageEnds ends(page);
     TypeKey(page, WXK_RETURN);
-    ASSERT_TRUE(WaitFor([&] { return FolderPage(page) != nullptr; }));
-    DirDialog* folder = FolderPage(page);
-    EXPECT_TRUE(WaitFor([&] { return folder->IsShownOnScreen(); }));
-    EXPECT_EQ(Utf8(folder->GetTitle()), "Zielordner");
-    EXPECT_EQ(folder->GetParent(), page);
-    EXPECT_FALSE(page->IsShown());
+    EXPECT_EQ(ends.results(), std::vector<int>{wxID_OK});
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(ChildPage<DirDialog>(page), nullptr);
     EXPECT_FALSE(m_frame.Ended());
-
-    // Cancelling the folder page closes the licence page, which closes the frame.
-    folder->GetCancelButton()->Click();
-    EXPECT_TRUE(m_frame.WaitUntilRunEnds());
 }
 
-TEST_F(LicenseDialogTest, EscapeDeclineAndTheCloseBoxEndTheRun) {
+TEST_F(LicenseDialogTest, EscapeDeclineAndTheCloseBoxDecline) {
     const struct {
         const char* name;
         void (*act)(LicenseDialog*);
@@ -201,10 +188,11 @@ TEST_F(LicenseDialogTest, EscapeDeclineAndTheCloseBoxEndTheRun) {
         SCOPED_TRACE(way.name);
         TopFrame frame;
         auto* page = new LicenseDialog(frame.get(), "Lizenz", m_strings);
+        PageEnds ends(page);
         page->Show(true);
         WaitFor([page] { return page->IsShownOnScreen(); });
         way.act(page);
-        EXPECT_TRUE(frame.WaitUntilRunEnds());
+        EXPECT_EQ(ends.results(), std::vector<int>{wxID_CANCEL});
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// What the page tests share: a run's hidden top frame that reports its end, the strings a
-// package would give, and keys typed on the X display as a person types them.
+// What the page tests share: a run's hidden top frame that reports its end, what a page reports
+// as it ends, the strings a package would give, and keys typed on the X display as a person types
+// them.
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -8,6 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "GuiSupport.h"
+#include "PageLayout.h"
 #include "SetupStrings.h"
 
 // The hidden frame a run's pages hang from; knows when closing it has destroyed it.
@@ -41,6 +46,30 @@ private:
     wxFrame* m_frame;
     bool m_destroyed = false;
 };
+
+// The results a page reported as it ended, in order.
+class PageEnds {
+public:
+    explicit PageEnds(wxWindow* page) {
+        page->Bind(PAGE_END_EVENT, [results = m_results](wxCommandEvent& event) {
+            results->push_back(event.GetInt());
+        });
+    }
+    const std::vector<int>& results() const { return *m_results; }
+
+private:
+    // Shared with the page's handler, which may outlive this.
+    std::shared_ptr<std::vector<int>> m_results = std::make_shared<std::vector<int>>();
+};
+
+// The first window of type Page hanging from parent, if any.
+template <typename Page> Page* ChildPage(wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren()) {
+        if (auto* page = dynamic_cast<Page*>(child))
+            return page;
+    }
+    return nullptr;
+}
 
 // Brings the page to the keyboard and types the key on the display. A toolkit built without its
 // input simulator (the static one for Windows) gets the key as the event a page sees first; real
